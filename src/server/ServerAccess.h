@@ -1,0 +1,34 @@
+// ServerAccess: where the update server and the connectivity probe are, and
+// the fetch that reaches them. Handed to every server service at construction.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/HttpFetch.h"
+
+namespace zpx {
+
+struct ServerConfig {
+  // Scheme and host of the update server; paths are appended verbatim.
+  std::string baseAddress;
+  // The well-known public page the connectivity probe fetches.
+  std::string probeAddress;
+  double serverTimeoutSeconds = 30.0;
+  double probeTimeoutSeconds = 5.0;
+
+  // Compiled-in defaults, overridden by ZPX_SERVER_URL and ZPX_PROBE_URL when set.
+  static ServerConfig fromEnvironment();
+};
+
+struct ServerAccess {
+  std::shared_ptr<HttpFetch> fetch;
+  ServerConfig config;
+
+  // GET of base address + path (the path already filled in).
+  std::optional<Bytes> getPath(const std::string& path) const {
+    return fetch->get(config.baseAddress + path, config.serverTimeoutSeconds);
+  }
+};
+
+}  // namespace zpx

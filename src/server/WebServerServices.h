@@ -1,0 +1,60 @@
+// The update server's services. None keeps state between calls: each reads
+// its inputs from the connection record and writes its results back, and
+// reports only a success flag (details go into ErrorMessage).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/ConnectedTargetInfo.h"
+#include "server/ServerAccess.h"
+
+namespace zpx {
+
+class WebServer_CheckInternet {
+ public:
+  explicit WebServer_CheckInternet(ServerAccess access) : access_(std::move(access)) {}
+  // True when the probe page returned a body (any status, an empty body included).
+  bool isNetworkAvailable();
+
+ private:
+  ServerAccess access_;
+};
+
+class WebServer_GetDeviceInfo {
+ public:
+  explicit WebServer_GetDeviceInfo(ServerAccess access) : access_(std::move(access)) {}
+  // Fetches "/zpx_products/info/<keyword>" and stores the 22 fields and the cut offsets.
+  bool getDeviceInfo(ConnectedTargetInfo& record);
+
+  // Conversions of one field text. StringToHex throws ServerFailure on a text shorter than two characters.
+  static std::uint32_t StringToHex(const std::string& text);
+  static bool StringToBool(const std::string& text);
+  static std::uint32_t ParsingSaveLocation(const std::string& text);
+  static std::uint32_t ParsingUpdateType(const std::string& text);
+
+ private:
+  ServerAccess access_;
+};
+
+class WebServer_GetFirmware {
+ public:
+  explicit WebServer_GetFirmware(ServerAccess access) : access_(std::move(access)) {}
+  // Fetches the firmware index and the images of the offered components.
+  bool getFirmware(ConnectedTargetInfo& record);
+
+ private:
+  ServerAccess access_;
+};
+
+class WebServer_CheckVersion {
+ public:
+  // Ten digits or "UNKNOWN".
+  static std::string getUpdateVersion(const ByteBuffer& image, std::uint32_t startAddress);
+  // "FW:a.b.c.0000," or "UNKNOWN".
+  static std::string getUpdateVersion_Dongle(const std::string& address);
+  bool CheckUpdateVersion(ConnectedTargetInfo& record);
+  bool SetUpdateOption(ConnectedTargetInfo& record);
+};
+
+}  // namespace zpx
