@@ -1,0 +1,60 @@
+// The demo catalog: a product line of detectors, described once for both sides.
+//
+// Each model gets its device information, firmware images (with version
+// blocks newer than the device holds), firmware index, camera database of
+// about ten countries with Strelka and Fake cameras; the same description
+// configures the simulated device (name block, inquiry with or without "*",
+// older verify blocks or dongle record), so device and server always agree.
+// Tests and the demo front ends share it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/ServerAccess.h"
+#include "sim/device/SimulatedDevice.h"
+#include "sim/server/TestUpdateServer.h"
+
+namespace zpx::sim {
+
+struct DemoModel {
+  std::string name;          // model name as identification derives it, e.g. "4820LX"
+  std::string keyword;       // server keyword, e.g. "4820LXE"
+  std::uint32_t updateType;  // 0 ORIGINAL .. 4 8BIT RD
+  bool star;                 // inquiry answer carries "*"
+};
+
+// Every model of the catalog; the first is the default ("4820LX").
+const std::vector<DemoModel>& demoModels();
+const DemoModel* findDemoModel(const std::string& name);
+
+// Serves every model of the catalog from `server` (already started: the
+// firmware index points back at server.baseUrl()).
+void installDemoCatalog(TestUpdateServer& server);
+
+// Makes `device` the named model as it leaves the factory (older firmware).
+// Returns false for an unknown model.
+bool configureDemoDevice(SimulatedDevice& device, const std::string& model);
+
+// A ready demo: a started test server holding the catalog (unless an outside
+// server is given), a simulated device of the model, and the configuration
+// that points the updater at both.
+class DemoEnvironment {
+ public:
+  // serverOverride: empty to use the in-process server, else the base URL of another server.
+  static std::unique_ptr<DemoEnvironment> start(const std::string& model, const std::string& serverOverride = {});
+
+  std::shared_ptr<SimulatedDevice> device() const { return device_; }
+  std::shared_ptr<SimulatedAttacher> attacher() const { return attacher_; }
+  TestUpdateServer* server() const { return server_.get(); }  // null with an outside server
+  ServerConfig serverConfig() const { return config_; }
+
+ private:
+  std::shared_ptr<SimulatedDevice> device_;
+  std::shared_ptr<SimulatedAttacher> attacher_;
+  std::unique_ptr<TestUpdateServer> server_;
+  ServerConfig config_;
+};
+
+}  // namespace zpx::sim
