@@ -1,0 +1,182 @@
+// ViewController: the main window's controller without the window.
+//
+// Holds the service objects of the last Connect and runs the Connect and
+// Download workflows on worker threads, reaching the window only through
+// Presentation (string operations) and the WindowSurface's direct widget
+// operations. The button actions (btn_Start, btn_DownloadStart), viewDidLoad
+// and the selection callback (slectedData) belong on the window thread.
+//
+// Workers are kept, not detached: shutdown() (also run by the destructor)
+// stops them at the next stage, cancels a pending device wait, interrupts
+// pauses and joins them. Call it from the window thread, never from a worker
+// or a completion hook.
+//
+// Departures from the window's historical behaviour, on purpose:
+// - a failure escaping a stage (an exception) is logged as
+//   "EE <name> , <reason> " and then ends the workflow on its failure screen
+//   with that reason, instead of leaving the window busy for ever;
+// - a press of Connect or Download while a workflow runs is ignored;
+// - the finish report's identifier is percent-encoded into the path.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/core/Presentation.h"
+#include "app/core/SleepPacer.h"
+#include "app/core/WindowSurface.h"
+#include "database/SelectionDBViewController.h"
+#include "database/WebServer_GetDataBase.h"
+#include "device/ConnectedTargetInit.h"
+#include "device/MemoryImageWriter.h"
+#include "device/Pacer.h"
+#include "model/ConnectedTargetInfo.h"
+#include "server/ServerAccess.h"
+#include "server/WebServerServices.h"
+#include "usb/DeviceAttacher.h"
+#include "usb/MassStorageController.h"
+
+namespace zpx {
+
+// What the controller talks to besides the window.
+struct AppEnvironment {
+  std::shared_ptr<DeviceAttacher> attacher;  // finds the device (libusb or simulated)
+  ServerAccess server;                       // update server, probe page, HTTP client
+  // The workflows' and the image writer's pauses. A SleepPacer is
+  // interrupted by shutdown(); any pacer is skipped once shutdown began.
+  std::shared_ptr<Pacer> pacer;
+  // Diagnostic lines such as "EE <name> , <reason> "; none when empty.
+  std::function<void(const std::string&)> log;
+};
+
+class ViewController : public SelectDelegate {
+ public:
+  // Fixed device addresses of the Download.
+  static constexpr std::uint32_t kRdVerifyAddressOriginal = 0x08001C00;
+  static constexpr std::uint32_t kDatabaseCountAddress = 0x0801FF00;
+  static constexpr std::uint32_t kRdVerifyAddressSpecial = 0x8BD0;
+
+  ViewController(WindowSurface& surface, AppEnvironment environment);
+  ~ViewController() override;
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  // Ready state: spinners hidden, Download disabled, ready texts, device
+  // panel and check box hidden.
+  void viewDidLoad();
+
+  // Connect button: shows the searching state, disables both buttons and
+  // starts the Connect worker. Returns at once.
+  void btn_Start();
+
+  // Download button: for update type 0 opens the selection sheet (the worker
+  // starts from slectedData); otherwise starts the Download worker. Returns at once.
+  void btn_DownloadStart();
+
+  // The selection sheet's choice: stores it in the record, rebuilds the
+  // database image on this thread, then starts the Download worker, or shows
+  // "Error - 701" when the rebuild fails.
+  void slectedData(const std::vector<std::string>& marks, std::uint8_t excludeStrelka,
+                   std::uint8_t excludeFake) override;
+
+  // Image writes through the current transport; false when there is none.
+  bool downloadToDevice(const ByteBuffer& image, std::uint32_t startAddress, std::uint32_t pageSize,
+                        std::uint32_t memoryCode, std::uint32_t cutStart, std::uint32_t cutEnd);
+  bool downloadToDevice_Dongle(const ByteBuffer& image, std::uint32_t startAddress, std::uint32_t pageSize,
+                               std::uint32_t memoryCode, std::uint32_t cutStart, std::uint32_t cutEnd);
+
+  // Stops and joins every worker; idempotent. Pending window calls return at
+  // once because the surface is closing (or the window thread is still serving).
+  void shutdown();
+
+  // True while a Connect or Download worker runs.
+  bool busy() const { return running_.load() > 0; }
+
+  // Called once at the end of each worker, on the worker thread, with true
+  // when its workflow succeeded (false when it failed or was stopped). Set
+  // them before pressing a button. A hook may press Download but must not
+  // call shutdown().
+  std::function<void(bool ok)> onConnectFinished;
+  std::function<void(bool ok)> onDownloadFinished;
+
+  Presentation& presentation() { return presentation_; }
+
+  // Readable and replaceable from outside (null until the first Connect).
+  std::shared_ptr<ConnectedTargetInfo> connectedTargetInfo() const;
+  void setConnectedTargetInfo(std::shared_ptr<ConnectedTargetInfo> record);
+  std::shared_ptr<WebServer_GetDeviceInfo> webServer_GetDeviceInfo() const;
+  void setWebServer_GetDeviceInfo(std::shared_ptr<WebServer_GetDeviceInfo> service);
+
+  // Verify and count blocks as the Download writes them (0xFF fill; an
+  // absent text counts as empty; longer texts are cut).
+  static Bytes verifyBlock(const Text& text, std::size_t size);
+  static Bytes verifyBlockWithHead(const Text& text);  // 256 bytes, at most 40 of text
+  static Bytes databaseCountBlock(const ByteBuffer& image);  // 256 bytes from the image's count
+  // "/zpx_database/finish/<id>m", the identifier percent-encoded.
+  static std::string finishPath(const std::string& ssId);
+
+ private:
+  // The bodies of the worker threads.
+  void threadDownLoadBinartFile(const std::string& object);
+  void thread_Download(const std::string& object);
+
+  bool connectStages(bool& flag);
+  bool downloadComponents(ConnectedTargetInfo& record, MassStorageController& transport);
+  void startWorker(void (ViewController::*body)(const std::string&), std::function<void(bool)> ViewController::*hook);
+  void logException(const std::string& name, const std::string& reason);
+  bool stopping() const { return stop_.load(); }
+  bool writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
+                  const Bytes& block, std::uint32_t length);
+  std::string localized(const std::string& key) { return surface_.localized(key); }
+
+  template <class T>
+  std::shared_ptr<T> get(const std::shared_ptr<T>& field) const {
+    std::lock_guard lock(servicesMutex_);
+    return field;
+  }
+  template <class T>
+  void put(std::shared_ptr<T>& field, std::shared_ptr<T> value) {
+    std::lock_guard lock(servicesMutex_);
+    field.swap(value);
+  }
+
+  // The pacer the workflows use: skips pauses once shutdown began.
+  class GatedPacer : public Pacer {
+   public:
+    GatedPacer(std::shared_ptr<Pacer> inner, const std::atomic<bool>& stop) : inner_(std::move(inner)), stop_(stop) {}
+    void pause(double seconds) override;
+
+   private:
+    std::shared_ptr<Pacer> inner_;
+    const std::atomic<bool>& stop_;
+  };
+
+  WindowSurface& surface_;
+  AppEnvironment environment_;
+  Presentation presentation_;
+  std::atomic<bool> stop_{false};
+  GatedPacer pacer_;
+  SleepPacer pollPacer_;  // between polls of the device link
+  std::atomic<int> running_{0};
+
+  mutable std::mutex servicesMutex_;  // guards the service fields' pointers
+  std::shared_ptr<MassStorageController> massStorageController;
+  std::shared_ptr<ConnectedTargetInfo> connectedTargetInfo_;
+  std::shared_ptr<ConnectedTargetInit> connectedTargetInit;
+  std::shared_ptr<WebServer_CheckInternet> webServer_CheckInternet;
+  std::shared_ptr<WebServer_GetDeviceInfo> webServer_GetDeviceInfo_;
+  std::shared_ptr<WebServer_GetDataBase> webServer_GetDataBase;
+  std::shared_ptr<WebServer_GetFirmware> webServer_GetFirmware;
+  std::shared_ptr<WebServer_CheckVersion> webServer_CheckVersion;
+
+  std::mutex workersMutex_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace zpx
