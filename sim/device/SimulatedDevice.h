@@ -80,6 +80,8 @@ class SimulatedDevice : public BulkPipes {
   std::vector<Transaction> transactions() const;
   void clearTransactions();
   std::size_t pipeOperations() const;
+  // True when the device has data or a status block to send on pipe 1.
+  bool inputPending() const;
 
   // BulkPipes (the host's view of the device).
   std::int32_t WritePipe(const std::uint8_t* data, std::uint32_t length) override;
@@ -116,6 +118,8 @@ class SimulatedAttacher : public DeviceAttacher {
   void cancel() override;
   // Number of waits that have started (lets tests know the wait is under way).
   std::size_t waitsStarted() const;
+  // Blocks until a wait has started (or the time-out passed); true when one has.
+  bool awaitWaiter(double timeoutSeconds);
 
  private:
   std::shared_ptr<SimulatedDevice> device_;
