@@ -6,11 +6,15 @@
 // reParsingForOriginal() rebuilds the full image from the user's selection;
 // it runs on the GUI thread and stays fast on the largest databases.
 // Besides the record lists and image buffers it keeps no state.
+//
+// Device image: a 4-byte big-endian record count, then one 10-byte packed
+// record per camera, every byte after the count XORed with the device key.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/DataBase.h"
@@ -25,30 +29,53 @@ class WebServer_GetDataBase {
 
   explicit WebServer_GetDataBase(ServerAccess access) : access_(std::move(access)) {}
 
+  // Download, parse and build both images. True on success, or at once when
+  // the device takes no database; false with "Error_Code_401/ ..." in
+  // ErrorMessage otherwise. Fields written before a failure keep their values.
   bool getDatabase(ConnectedTargetInfo& record);
-  // One camera line, strictly Base64-decoded, as text; empty when it does not decode.
+  // One camera line, strictly Base64-decoded, as text; empty when it does not
+  // decode or the decoded bytes are not UTF-8.
   std::string decodingData(const std::string& line);
+  // Fills `camera` from the fields of one camera line; throws ServerFailure
+  // when there are fewer than seven fields.
   void setStrData(const std::vector<std::string>& fields, DataBase& camera);
 
+  // Degrees to signed units of 1/10,000 degree, both truncations toward zero.
   static std::int32_t Converting_LatLng(double degrees);
-  // Writes the big-endian count and n packed records into `image` (resized to 4 + 10 n).
+  // Writes the big-endian count and n packed records into `image` (resized to
+  // 4 + 10 n). Throws std::invalid_argument when n is negative or exceeds the list.
   static void Change_Hex_Format(std::int32_t n, const std::vector<std::shared_ptr<DataBase>>& records, Bytes& image);
-  // Scrambles bytes 4.. of `data` with the record's key; false when the key is unread.
+  // Scrambles bytes 4 .. dataLength - 1 of `data` (never beyond its size) with
+  // the record's key; false, leaving `data` unchanged, when the key is unread.
   static bool ChangeSecurityCode(const ConnectedTargetInfo& record, Bytes& data, std::int32_t dataLength);
+  // Rebuilds Download_Firmware_DATABASE from Country_Checked ("YES" marks),
+  // isExcludeStrelka and isExcludeFake. False, keeping the previous image and
+  // writing no message, above 9300 records or when the key is unread.
   bool reParsingForOriginal(ConnectedTargetInfo& record);
 
   const std::vector<std::shared_ptr<DataBase>>& DB_Struct() const { return DB_Struct_; }
   const std::vector<std::shared_ptr<DataBase>>& DB_Struct_noStrelka() const { return DB_Struct_noStrelka_; }
   const std::vector<std::shared_ptr<DataBase>>& DB_Struct_reParsing() const { return DB_Struct_reParsing_; }
 
+  // The last images built. The record holds these same immutable buffers;
+  // a rebuild replaces a buffer, it never changes one.
+  const ByteBuffer& HexFormat_DB() const { return HexFormat_DB_; }
+  const ByteBuffer& HexFormat_DB_noStrelka() const { return HexFormat_DB_noStrelka_; }
+  const ByteBuffer& HexFormat_DB_reParsing() const { return HexFormat_DB_reParsing_; }
+
  private:
+  void parseDatabase(ConnectedTargetInfo& record);
+  // Change_Hex_Format + ChangeSecurityCode over 4 + 10 n bytes; null when the key is unread.
+  static ByteBuffer buildImage(const ConnectedTargetInfo& record, const std::vector<std::shared_ptr<DataBase>>& records);
+  static void fillCamera(const std::string_view (&fields)[7], DataBase& camera);
+
   ServerAccess access_;
   std::vector<std::shared_ptr<DataBase>> DB_Struct_;
   std::vector<std::shared_ptr<DataBase>> DB_Struct_noStrelka_;
   std::vector<std::shared_ptr<DataBase>> DB_Struct_reParsing_;
-  Bytes HexFormat_DB_;
-  Bytes HexFormat_DB_noStrelka_;
-  Bytes HexFormat_DB_reParsing_;
+  ByteBuffer HexFormat_DB_;
+  ByteBuffer HexFormat_DB_noStrelka_;
+  ByteBuffer HexFormat_DB_reParsing_;
 };
 
 }  // namespace zpx

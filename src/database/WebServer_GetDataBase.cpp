@@ -1,0 +1,211 @@
+#include "database/WebServer_GetDataBase.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+#include "database/NumberText.h"
+#include "database/StrictBase64.h"
+#include "server/ServerFailure.h"
+
+namespace zpx {
+namespace {
+
+constexpr int kErrorCode = 401;
+
+namespace name {
+constexpr std::string_view kFieldMissing = failure_name::kFieldMissing;
+constexpr std::string_view kLineMissing = "LineMissing";
+constexpr std::string_view kKeyUnread = "KeyUnread";
+constexpr std::string_view kTooLarge = "TooLarge";
+constexpr std::string_view kOutOfMemory = "OutOfMemory";
+}  // namespace name
+
+[[noreturn]] void fail(std::string_view failureName, std::string reason) {
+  throw ServerFailure(std::string(failureName), std::move(reason));
+}
+
+std::string_view asText(const Bytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A response body as UTF-8 text: no body, or bytes that are not UTF-8, read as empty text.
+std::string bodyText(const std::optional<Bytes>& body) {
+  if (!body || !isValidUtf8(asText(*body))) return {};
+  return std::string(asText(*body));
+}
+
+// Splits at every `separator`, keeping empty pieces (an empty text is one empty piece).
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+// The first `count` fields of `text` split at `separator`; false when it has fewer.
+template <std::size_t N>
+bool leadingFields(std::string_view text, char separator, std::string_view (&fields)[N]) {
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < N; ++k) {
+    if (start > text.size()) return false;
+    const std::size_t at = text.find(separator, start);
+    const std::size_t end = at == std::string_view::npos ? text.size() : at;
+    fields[k] = text.substr(start, end - start);
+    start = end + 1;  // past the end when there was no separator
+  }
+  return true;
+}
+
+// The first `count` characters (code points) of UTF-8 text, or nothing when it is shorter.
+std::optional<std::string_view> firstCharacters(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    if (i >= text.size()) return std::nullopt;
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return text.substr(0, i);
+}
+
+std::string lineNumberText(std::size_t i) { return std::to_string(i); }
+
+}  // namespace
+
+std::string WebServer_GetDataBase::decodingData(const std::string& line) { return decodeStrictText(line); }
+
+void WebServer_GetDataBase::fillCamera(const std::string_view (&fields)[7], DataBase& camera) {
+  camera.parsing_camera = readLeadingDouble(fields[0]);
+  camera.parsing_lat = readLeadingDouble(fields[1]);
+  camera.parsing_lng = readLeadingDouble(fields[2]);
+  camera.parsing_direction = readLeadingDouble(fields[3]);
+  camera.parsing_speed = readLeadingDouble(fields[4]);
+  camera.parsing_autodoria = readLeadingDouble(fields[5]);
+  camera.parsing_country = std::string(fields[6]);
+}
+
+void WebServer_GetDataBase::setStrData(const std::vector<std::string>& fields, DataBase& camera) {
+  if (fields.size() < 7) fail(name::kFieldMissing, "a camera line has fewer than seven fields");
+  std::string_view views[7];
+  for (std::size_t k = 0; k < 7; ++k) views[k] = fields[k];
+  fillCamera(views, camera);
+}
+
+bool WebServer_GetDataBase::getDatabase(ConnectedTargetInfo& record) {
+  if (!record.ConnectedDevice_Enable_DATABASE_Firmware()) return true;
+  try {
+    parseDatabase(record);
+    return true;
+  } catch (const ServerFailure& failure) {
+    record.setErrorMessage(serverErrorMessage(kErrorCode, failure));
+  } catch (const std::bad_alloc&) {
+    record.setErrorMessage(
+        serverErrorMessage(kErrorCode, name::kOutOfMemory, "not enough memory for the camera database"));
+  } catch (const std::exception& error) {
+    record.setErrorMessage(serverErrorMessage(kErrorCode, "Failure", error.what()));
+  }
+  return false;
+}
+
+void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
+  // 1. The identifier: the raw body first, then its decoded text.
+  const std::string keyword = textOf(record.ConnectedDevice_KewordForWebAcess());
+  record.setSsId(bodyText(access_.getPath("/zpx_database/get_id/" + keyword + "m")));
+  record.setSsId(decodeStrictText(textOf(record.SsId())));
+
+  // 2. The country list; the text before the first "$" is no country.
+  const std::string countryText = decodeStrictText(bodyText(access_.getPath("/zpx_database/countries")));
+  const std::vector<std::string_view> pieces = split(countryText, '$');
+  const std::size_t countryCount = pieces.size() - 1;
+  if (countryCount > UINT32_MAX) fail(name::kTooLarge, "the country list is too long");
+  record.setCountry_Total_Num(static_cast<std::uint32_t>(countryCount));
+  List names = makeList(), totals = makeList(), strelka = makeList(), fake = makeList(), checked = makeList();
+  record.setCountry_Name(names);
+  record.setCountry_SpeedCam_Num(totals);
+  record.setCountry_Strelka_Num(strelka);
+  record.setCountry_Fake_Num(fake);
+  record.setCountry_Checked(checked);
+  for (auto* list : {names.get(), totals.get(), strelka.get(), fake.get(), checked.get()}) list->reserve(countryCount);
+  for (std::size_t i = 1; i <= countryCount; ++i) {
+    std::string_view fields[4];
+    if (!leadingFields(pieces[i], '|', fields)) {
+      fail(name::kFieldMissing, "country " + lineNumberText(i) + " of the country list has fewer than four fields");
+    }
+    names->emplace_back(std::string(fields[0]));
+    totals->emplace_back(std::string(fields[1]));
+    strelka->emplace_back(std::string(fields[2]));
+    fake->emplace_back(std::string(fields[3]));
+    checked->emplace_back(false);
+  }
+
+  // 3. The database itself: plain text lines, CR removed. The body is edited
+  // in place rather than copied: it can be tens of megabytes.
+  std::optional<Bytes> body = access_.getPath("/zpx_database/get_database/" + textOf(record.SsId()) + "m");
+  if (body && !isValidUtf8(asText(*body))) body.reset();
+  if (body) body->erase(std::remove(body->begin(), body->end(), std::uint8_t{'\r'}), body->end());
+  const std::string_view text = body ? asText(*body) : std::string_view();
+  const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+
+  DB_Struct_ = {};
+  DB_Struct_noStrelka_ = {};
+
+  // Header: "YYYY-MM-DD" in its first ten characters.
+  std::size_t cursor = std::min(text.find('\n'), text.size());
+  const std::string_view header = text.substr(0, cursor);
+  const auto date = firstCharacters(header, 10);
+  if (!date) fail(name::kFieldMissing, "the database header is shorter than ten characters");
+  std::string_view dateParts[3];
+  const std::size_t centuryBytes = firstCharacters(*date, 2)->size();  // the date has ten characters
+  if (!leadingFields(date->substr(centuryBytes), '-', dateParts)) {
+    fail(name::kFieldMissing, "the database date has fewer than three parts");
+  }
+  const std::string year(dateParts[0]), month(dateParts[1]), day(dateParts[2]);
+  record.setInfo_strDate(day + month + year);
+  record.setInfo_strDate_Dongle("DB:20" + year + "." + month + "." + day + ".0000,");
+
+  if (lineCount < 3) fail(name::kLineMissing, "the database has fewer than three lines");
+  const std::size_t cameraCount = lineCount - 3;
+  if (cameraCount > static_cast<std::size_t>(INT32_MAX)) fail(name::kTooLarge, "the database has too many cameras");
+
+  // All records live in one block; the lists hold pointers into it that share its lifetime.
+  auto arena = std::make_shared<std::vector<DataBase>>();
+  arena->reserve(cameraCount);
+  DB_Struct_.reserve(cameraCount);
+  DB_Struct_noStrelka_.reserve(cameraCount);
+  std::string decoded;
+  for (std::size_t i = 1; i + 2 < lineCount; ++i) {
+    const std::size_t start = cursor + 1;
+    cursor = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, cursor - start);
+    if (!strictBase64Decode(line, decoded) || !isValidUtf8(decoded)) decoded.clear();
+    std::string_view fields[7];
+    if (!leadingFields(std::string_view(decoded), ',', fields)) {
+      fail(name::kFieldMissing, "camera line " + lineNumberText(i) + " has fewer than seven fields");
+    }
+    DataBase& camera = arena->emplace_back();
+    fillCamera(fields, camera);
+    std::shared_ptr<DataBase> shared(arena, &camera);
+    if (camera.parsing_camera != 0) DB_Struct_noStrelka_.push_back(shared);
+    DB_Struct_.push_back(std::move(shared));
+  }
+  body.reset();
+
+  record.setInfo_DataBase_Count(static_cast<std::uint32_t>(cameraCount));
+  record.setInfo_DataBase_Count_NoStrelka(static_cast<std::uint32_t>(DB_Struct_noStrelka_.size()));
+
+  HexFormat_DB_ = buildImage(record, DB_Struct_);
+  if (!HexFormat_DB_) fail(name::kKeyUnread, "the device key has not been read");
+  record.setDownload_Firmware_DATABASE(HexFormat_DB_);
+  HexFormat_DB_noStrelka_ = buildImage(record, DB_Struct_noStrelka_);
+  if (!HexFormat_DB_noStrelka_) fail(name::kKeyUnread, "the device key has not been read");
+  record.setDownload_Firmware_DATABASE_NoStrelka(HexFormat_DB_noStrelka_);
+}
+
+}  // namespace zpx
