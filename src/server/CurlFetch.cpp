@@ -1,0 +1,96 @@
+#include "server/CurlFetch.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace zpx {
+namespace {
+
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct Download {
+  CURL* easy = nullptr;
+  Bytes body;
+  std::size_t limit = 0;
+  bool reserved = false;
+};
+
+std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* download = static_cast<Download*>(user);
+  const std::size_t length = size * count;  // curl promises size == 1
+  if (length > download->limit - download->body.size()) return 0;  // aborts: too large
+  if (!download->reserved) {
+    // One allocation for the whole body when the server announces its size.
+    download->reserved = true;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(download->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0 && static_cast<std::uint64_t>(announced) <= download->limit) {
+      download->body.reserve(static_cast<std::size_t>(announced));
+    }
+  }
+  download->body.insert(download->body.end(), data, data + length);
+  return length;
+}
+
+long timeoutMilliseconds(double seconds) {
+  // curl reads 0 as "never"; anything that small or odd becomes 1 ms.
+  if (!(seconds > 0.001)) return 1;
+  if (seconds > 86400.0) return 86400L * 1000;
+  return static_cast<long>(std::ceil(seconds * 1000.0));
+}
+
+}  // namespace
+
+CurlFetch::CurlFetch(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) { initCurlOnce(); }
+
+std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSeconds) {
+  // A NUL would silently cut the address short: fetch nothing instead.
+  if (url.find('\0') != std::string::npos) return std::nullopt;
+
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) return std::nullopt;
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers(
+      curl_slist_append(nullptr, "Cache-Control: no-cache"));
+  if (!headers) return std::nullopt;
+
+  Download download;
+  download.easy = easy.get();
+  download.limit = maxBodyBytes_;
+
+  CURL* e = easy.get();
+  bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(timeoutSeconds)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes_)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBodyBytes) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &download) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_USERAGENT, "ZPX-Updater/1.0") == CURLE_OK;
+  if (!ok) return std::nullopt;
+
+  if (curl_easy_perform(e) != CURLE_OK) return std::nullopt;
+  return std::move(download.body);
+}
+
+ServerAccess standardServerAccess() {
+  return ServerAccess{std::make_shared<CurlFetch>(), ServerConfig::fromEnvironment()};
+}
+
+}  // namespace zpx

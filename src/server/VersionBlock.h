@@ -1,0 +1,20 @@
+// The version block format shared by firmware images and the device's
+// verify blocks.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zpx {
+
+// Opens every standard verify block; its first kVersionMarkerPrefix
+// characters (up to the first "&") find a version block inside an image.
+inline constexpr std::string_view kVersionMarker = "user@example.com:ORION&VEGAS&LYRAE.2012~";
+inline constexpr std::size_t kVersionMarkerPrefix = 23;
+// A version block is read from this many bytes, marker included.
+inline constexpr std::size_t kVersionWindow = 60;
+
+static_assert(kVersionMarker.size() == 40);
+static_assert(kVersionMarker.substr(0, kVersionMarkerPrefix).back() == '&');
+
+}  // namespace zpx

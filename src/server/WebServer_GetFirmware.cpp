@@ -1,0 +1,52 @@
+#include "server/Envelope.h"
+#include "server/ServerFailure.h"
+#include "server/WebServerServices.h"
+
+namespace zpx {
+namespace {
+
+constexpr int kErrorCode = 501;
+
+struct Component {
+  bool (ConnectedTargetInfo::*enabled)() const;
+  void (ConnectedTargetInfo::*setAddress)(Text);
+  void (ConnectedTargetInfo::*setImage)(ByteBuffer);
+};
+
+// Index field order: RD, GPS, voice audio, display image.
+constexpr Component kComponents[] = {
+    {&ConnectedTargetInfo::ConnectedDevice_Enable_RD_Firmware, &ConnectedTargetInfo::setDownload_Firmware_RD_wAdd,
+     &ConnectedTargetInfo::setDownload_Firmware_RD},
+    {&ConnectedTargetInfo::ConnectedDevice_Enable_GPS_Firmware, &ConnectedTargetInfo::setDownload_Firmware_GPS_wAdd,
+     &ConnectedTargetInfo::setDownload_Firmware_GPS},
+    {&ConnectedTargetInfo::ConnectedDevice_Enable_AUDIO_Firmware,
+     &ConnectedTargetInfo::setDownload_Firmware_AUDIO_wAdd, &ConnectedTargetInfo::setDownload_Firmware_AUDIO},
+    {&ConnectedTargetInfo::ConnectedDevice_Enable_IMAGE_Firmware,
+     &ConnectedTargetInfo::setDownload_Firmware_IMAGE_wAdd, &ConnectedTargetInfo::setDownload_Firmware_IMAGE},
+};
+
+}  // namespace
+
+bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
+  try {
+    const auto fields = decodeEnvelope(
+        access_.getPath("/zpx_products_firmware/info/" + textOf(record.ConnectedDevice_KewordForWebAcess())));
+    for (std::size_t index = 0; index < std::size(kComponents); ++index) {
+      const Component& component = kComponents[index];
+      if (!(record.*component.enabled)()) continue;
+      const std::string& address = fieldAt(fields, index);
+      (record.*component.setAddress)(address);
+      // Fetched as the index gives it; a failed download only leaves the image absent.
+      auto body = access_.fetch->get(address, access_.config.serverTimeoutSeconds);
+      (record.*component.setImage)(body ? makeBuffer(std::move(*body)) : nullptr);
+    }
+    return true;
+  } catch (const ServerFailure& failure) {
+    record.setErrorMessage(serverErrorMessage(kErrorCode, failure));
+  } catch (const std::exception& failure) {
+    record.setErrorMessage(serverErrorMessage(kErrorCode, "InternalError", failure.what()));
+  }
+  return false;
+}
+
+}  // namespace zpx
