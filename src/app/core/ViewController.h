@@ -98,10 +98,11 @@ class ViewController : public SelectDelegate {
   // True while a Connect or Download worker runs.
   bool busy() const { return running_.load() > 0; }
 
-  // Called once at the end of each worker, on the worker thread, with true
-  // when its workflow succeeded (false when it failed or was stopped). Set
-  // them before pressing a button. A hook may press Download but must not
-  // call shutdown().
+  // Called once at the end of each workflow with true when it succeeded
+  // (false when it failed or was stopped): on the worker thread, or, for a
+  // failed database rebuild in slectedData, on the calling thread. Set them
+  // before pressing a button. A hook may press Download but must not call
+  // shutdown().
   std::function<void(bool ok)> onConnectFinished;
   std::function<void(bool ok)> onDownloadFinished;
 
@@ -122,14 +123,17 @@ class ViewController : public SelectDelegate {
   static std::string finishPath(const std::string& ssId);
 
  private:
-  // The bodies of the worker threads.
-  void threadDownLoadBinartFile(const std::string& object);
-  void thread_Download(const std::string& object);
+  // The bodies of the worker threads; true when the workflow succeeded.
+  bool threadDownLoadBinartFile(const std::string& object);
+  bool thread_Download(const std::string& object);
 
-  bool connectStages(bool& flag);
-  bool downloadComponents(ConnectedTargetInfo& record, MassStorageController& transport);
-  void startWorker(void (ViewController::*body)(const std::string&), std::function<void(bool)> ViewController::*hook);
+  void runConnectStages(std::shared_ptr<ConnectedTargetInfo>& record, bool& flag);
+  bool writeComponents(ConnectedTargetInfo& record, MassStorageController& transport);
+  void showDownloadFailed(ConnectedTargetInfo& record, const std::string& lowerText);
+  void startWorker(bool (ViewController::*body)(const std::string&),
+                   std::function<void(bool)> ViewController::*hook);
   void logException(const std::string& name, const std::string& reason);
+  void checkStop() const;
   bool stopping() const { return stop_.load(); }
   bool writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
                   const Bytes& block, std::uint32_t length);
