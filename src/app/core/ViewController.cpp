@@ -16,8 +16,6 @@ namespace {
 // Thrown inside a worker once shutdown began: ends the workflow without a screen.
 struct WorkflowStopped {};
 
-std::string decimal(int value) { return std::to_string(value); }  // integers only: no locale involved
-
 std::string demangled(const std::type_info& type) {
   int status = 0;
   char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);

@@ -1,0 +1,150 @@
+// Recording front end for the workflow tests: a WindowSurface and a Pacer
+// that write every call, in order, into one shared event log.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/core/SleepPacer.h"
+#include "app/core/WindowSurface.h"
+#include "database/SelectionDBViewController.h"
+#include "device/Pacer.h"
+
+namespace zpx::test {
+
+class EventLog {
+ public:
+  void add(std::string event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+    changed_.notify_all();
+  }
+  std::vector<std::string> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  // Blocks until an event equal to `event` has been recorded.
+  void waitFor(const std::string& event) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+      for (const auto& e : events_) {
+        if (e == event) return true;
+      }
+      return false;
+    });
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> events_;
+};
+
+inline std::string stateName(VersionState s) {
+  switch (s) {
+    case VersionState::Normal: return "NORMAL";
+    case VersionState::Downloading: return "DOWNLOADING";
+    case VersionState::Complete: return "COMPLETE";
+    case VersionState::Fail: return "FAIL";
+  }
+  return "?";
+}
+
+inline std::string yesNo(bool b) { return b ? "YES" : "NO"; }
+
+// Every primitive becomes one event: "upper:<text>", "progress:<n>", ...
+// Localized texts are the keys themselves (as with a missing string table).
+class RecordingSurface : public WindowSurface {
+ public:
+  explicit RecordingSurface(std::shared_ptr<EventLog> log) : log_(std::move(log)) {}
+
+  // The state isCheckboxTicked() answers.
+  void setTicked(bool ticked) {
+    std::lock_guard lock(mutex_);
+    ticked_ = ticked;
+  }
+  // How the selection sheet is answered; by default: every row selected, then Select.
+  void setSheetAction(std::function<void(SelectionDBViewController&)> action) {
+    std::lock_guard lock(mutex_);
+    sheetAction_ = std::move(action);
+  }
+  std::shared_ptr<SelectionDBViewController> lastSheet() const {
+    std::lock_guard lock(mutex_);
+    return sheet_;
+  }
+
+  void setConnectEnabled(bool enabled) override { log_->add("connect:" + yesNo(enabled)); }
+  void setDownloadEnabled(bool enabled) override { log_->add("download:" + yesNo(enabled)); }
+  void setProgress(double value) override { log_->add("progress:" + number(value)); }
+  void setUpperText(const std::string& text) override { log_->add("upper:" + text); }
+  void setLowerText(const std::string& text) override { log_->add("lower:" + text); }
+  void setDevicePanel(bool hidden, const std::string& name, const std::string& gps, const std::string& rd,
+                      VersionState state) override {
+    log_->add("device:" + yesNo(hidden) + "|" + name + "|" + gps + "|" + rd + "|" + stateName(state));
+  }
+  void setDatabasePanel(bool captionHidden, const std::string& caption) override {
+    log_->add("database:" + yesNo(captionHidden) + "|" + caption);
+  }
+  void setCheckbox(bool hidden, bool ticked, bool changeable, const std::string& caption) override {
+    log_->add("checkbox:" + yesNo(hidden) + "|" + yesNo(ticked) + "|" + yesNo(changeable) + "|" + caption);
+  }
+  void setLogoVisible(bool visible) override { log_->add("logo:" + yesNo(visible)); }
+  void setConnectSpinnerVisible(bool visible) override { log_->add("connectSpinner:" + yesNo(visible)); }
+  void setDownloadSpinnerVisible(bool visible) override { log_->add("downloadSpinner:" + yesNo(visible)); }
+  void setInfoLinesRed() override { log_->add("red"); }
+  void setCheckboxEnabled(bool enabled) override { log_->add("checkboxEnabled:" + yesNo(enabled)); }
+  bool isCheckboxTicked() override {
+    std::lock_guard lock(mutex_);
+    return ticked_;
+  }
+  std::string localized(const std::string& key) override { return key; }
+  void presentSelectionSheet(std::shared_ptr<SelectionDBViewController> sheet) override {
+    log_->add("sheet");
+    std::function<void(SelectionDBViewController&)> action;
+    {
+      std::lock_guard lock(mutex_);
+      sheet_ = sheet;
+      action = sheetAction_;
+    }
+    if (action) {
+      action(*sheet);
+    } else {
+      for (std::size_t row = 0; row < sheet->rowCount(); ++row) sheet->shouldSelectRow(row);
+      sheet->selectClicked();
+    }
+  }
+
+  static std::string number(double v) {
+    // Whole numbers are what the workflows show; keep fractions visible if any.
+    long whole = static_cast<long>(v);
+    if (static_cast<double>(whole) == v) return std::to_string(whole);
+    return std::to_string(v);
+  }
+
+ private:
+  std::shared_ptr<EventLog> log_;
+  mutable std::mutex mutex_;
+  bool ticked_ = false;
+  std::function<void(SelectionDBViewController&)> sheetAction_;
+  std::shared_ptr<SelectionDBViewController> sheet_;
+};
+
+// Records "pause:<seconds>" and returns at once.
+class RecordingPacer : public Pacer {
+ public:
+  explicit RecordingPacer(std::shared_ptr<EventLog> log) : log_(std::move(log)) {}
+  void pause(double seconds) override { log_->add("pause:" + RecordingSurface::number(seconds)); }
+
+ private:
+  std::shared_ptr<EventLog> log_;
+};
+
+}  // namespace zpx::test
