@@ -58,7 +58,7 @@ bool strictBase64Decode(std::string_view text, std::string& out) {
   return true;
 }
 
-bool isValidUtf8(std::string_view bytes) {
+bool isWellFormedUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
@@ -102,7 +102,7 @@ bool isValidUtf8(std::string_view bytes) {
 
 std::string decodeStrictText(std::string_view text) {
   std::string out;
-  if (!strictBase64Decode(text, out) || !isValidUtf8(out)) out.clear();
+  if (!strictBase64Decode(text, out) || !isWellFormedUtf8(out)) out.clear();
   return out;
 }
 

@@ -16,9 +16,10 @@ namespace zpx {
 // (cleared first) so a caller can reuse one buffer for many lines.
 bool strictBase64Decode(std::string_view text, std::string& out);
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
+// True when `bytes` is well-formed UTF-8; skips ASCII eight bytes at a time,
+// as database bodies run to tens of megabytes (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
+bool isWellFormedUtf8(std::string_view bytes);
 
 // Strict Base64, then the bytes as UTF-8 text. Text that does not decode,
 // or decodes to bytes that are not UTF-8, reads as empty text.

@@ -31,7 +31,7 @@ std::string_view asText(const Bytes& bytes) {
 
 // A response body as UTF-8 text: no body, or bytes that are not UTF-8, read as empty text.
 std::string bodyText(const std::optional<Bytes>& body) {
-  if (!body || !isValidUtf8(asText(*body))) return {};
+  if (!body || !isWellFormedUtf8(asText(*body))) return {};
   return std::string(asText(*body));
 }
 
@@ -148,7 +148,7 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   // 3. The database itself: plain text lines, CR removed. The body is edited
   // in place rather than copied: it can be tens of megabytes.
   std::optional<Bytes> body = access_.getPath("/zpx_database/get_database/" + textOf(record.SsId()) + "m");
-  if (body && !isValidUtf8(asText(*body))) body.reset();
+  if (body && !isWellFormedUtf8(asText(*body))) body.reset();
   if (body) body->erase(std::remove(body->begin(), body->end(), std::uint8_t{'\r'}), body->end());
   const std::string_view text = body ? asText(*body) : std::string_view();
   const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -184,7 +184,7 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
     const std::size_t start = cursor + 1;
     cursor = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, cursor - start);
-    if (!strictBase64Decode(line, decoded) || !isValidUtf8(decoded)) decoded.clear();
+    if (!strictBase64Decode(line, decoded) || !isWellFormedUtf8(decoded)) decoded.clear();
     std::string_view fields[7];
     if (!leadingFields(std::string_view(decoded), ',', fields)) {
       fail(name::kFieldMissing, "camera line " + lineNumberText(i) + " has fewer than seven fields");
