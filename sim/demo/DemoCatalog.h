@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/ServerAccess.h"
@@ -29,6 +30,16 @@ struct DemoModel {
 const std::vector<DemoModel>& demoModels();
 const DemoModel* findDemoModel(const std::string& name);
 
+// Every route of the catalog (path -> body), the firmware indexes pointing
+// at `baseUrl`: the probe page "/", per keyword the device information, the
+// firmware index, the images and the database identifier; the country list,
+// the databases and their finish reports.
+std::vector<std::pair<std::string, Bytes>> demoCatalogRoutes(const std::string& baseUrl);
+
+// The database identifier the catalog hands out for a server keyword
+// (decoded, as the finish report carries it); empty for an unknown keyword.
+std::string demoDatabaseId(const std::string& keyword);
+
 // Serves every model of the catalog from `server` (already started: the
 // firmware index points back at server.baseUrl()).
 void installDemoCatalog(TestUpdateServer& server);
@@ -42,7 +53,9 @@ bool configureDemoDevice(SimulatedDevice& device, const std::string& model);
 // that points the updater at both.
 class DemoEnvironment {
  public:
-  // serverOverride: empty to use the in-process server, else the base URL of another server.
+  // serverOverride: empty to use the in-process server, else the base URL of
+  // another server (the probe then fetches that server's "/"). Returns null
+  // for a model the catalog lacks; throws when the test server cannot start.
   static std::unique_ptr<DemoEnvironment> start(const std::string& model, const std::string& serverOverride = {});
 
   std::shared_ptr<SimulatedDevice> device() const { return device_; }
