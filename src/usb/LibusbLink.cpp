@@ -1,0 +1,369 @@
+#include "usb/LibusbLink.h"
+
+#include <libusb.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zpx {
+
+class LibusbSession {
+ public:
+  explicit LibusbSession(libusb_context* context) : context_(context) {}
+  ~LibusbSession() { libusb_exit(context_); }
+  LibusbSession(const LibusbSession&) = delete;
+  LibusbSession& operator=(const LibusbSession&) = delete;
+
+  libusb_context* context() const { return context_; }
+
+ private:
+  libusb_context* context_;
+};
+
+struct LibusbCallbacks {
+  static int LIBUSB_CALL arrived(libusb_context*, libusb_device* device, libusb_hotplug_event, void* self) {
+    static_cast<LibusbAttacher*>(self)->handOver(device);
+    return 0;  // stay registered
+  }
+};
+
+namespace {
+
+// How often, and how far apart, a device that has just arrived is tried
+// before it is given up: its device file can appear after the arrival.
+constexpr int kArrivalAttempts = 20;
+constexpr std::chrono::milliseconds kArrivalRetryPause{50};
+// Longest sleep in libusb's event handling; cancel() wakes it sooner.
+constexpr timeval kEventWait{0, 500000};
+
+bool releaseMatches(libusb_device* device) {
+  libusb_device_descriptor descriptor{};
+  return libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS &&
+         descriptor.idVendor == kDeviceVendorId && descriptor.idProduct == kDeviceProductId &&
+         descriptor.bcdDevice == kDeviceRelease;
+}
+
+std::string deviceKey(libusb_device* device) {
+  return std::to_string(libusb_get_bus_number(device)) + "/" + std::to_string(libusb_get_device_address(device));
+}
+
+std::string errorName(int code) { return libusb_error_name(code); }
+
+void logLine(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// The first interface's layout: its number and its first bulk IN and bulk OUT endpoints.
+struct InterfaceLayout {
+  int configurationValue = 0;
+  int interfaceNumber = 0;
+  std::vector<std::uint8_t> endpoints;  // every endpoint address, in the interface's order
+  int inEndpoint = -1;
+  int outEndpoint = -1;
+};
+
+bool readLayout(libusb_device* device, InterfaceLayout& layout) {
+  libusb_config_descriptor* config = nullptr;
+  if (libusb_get_config_descriptor(device, 0, &config) != LIBUSB_SUCCESS || config == nullptr) return false;
+  bool ok = false;
+  if (config->bNumInterfaces > 0 && config->interface != nullptr && config->interface[0].num_altsetting > 0) {
+    const libusb_interface_descriptor& alt = config->interface[0].altsetting[0];
+    layout.configurationValue = config->bConfigurationValue;
+    layout.interfaceNumber = alt.bInterfaceNumber;
+    for (int i = 0; i < alt.bNumEndpoints; ++i) {
+      const libusb_endpoint_descriptor& endpoint = alt.endpoint[i];
+      layout.endpoints.push_back(endpoint.bEndpointAddress);
+      if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK) continue;
+      const bool in = (endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN;
+      int& slot = in ? layout.inEndpoint : layout.outEndpoint;
+      if (slot < 0) slot = endpoint.bEndpointAddress;
+    }
+    ok = layout.inEndpoint >= 0 && layout.outEndpoint >= 0;
+  }
+  libusb_free_config_descriptor(config);
+  return ok;
+}
+
+// The attach trace the transport has always printed: one line per pipe
+// reference from 1 while it is below the number of endpoints.
+void printDirections(const std::vector<std::uint8_t>& endpoints) {
+  for (std::size_t pipeRef = 1; pipeRef < endpoints.size(); ++pipeRef) {
+    const bool in = (endpoints[pipeRef - 1] & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN;
+    std::printf("direction %s, ", in ? "in" : "out");
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+// ---- LibusbPipes ----
+
+LibusbPipes::LibusbPipes(std::shared_ptr<LibusbSession> session, libusb_device_handle* handle, int interfaceNumber,
+                         std::uint8_t inEndpoint, std::uint8_t outEndpoint)
+    : session_(std::move(session)),
+      handle_(handle),
+      interfaceNumber_(interfaceNumber),
+      inEndpoint_(inEndpoint),
+      outEndpoint_(outEndpoint) {}
+
+LibusbPipes::~LibusbPipes() {
+  libusb_release_interface(handle_, interfaceNumber_);
+  libusb_close(handle_);
+}
+
+std::int32_t LibusbPipes::WritePipe(const std::uint8_t* data, std::uint32_t length) {
+  if (length > static_cast<std::uint32_t>(INT32_MAX)) return LIBUSB_ERROR_INVALID_PARAM;
+  int moved = 0;
+  // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
+  return libusb_bulk_transfer(handle_, outEndpoint_, const_cast<std::uint8_t*>(data), static_cast<int>(length),
+                              &moved, kBulkTransferTimeoutMs);
+}
+
+std::int32_t LibusbPipes::ReadPipe(std::uint8_t* buffer, std::uint32_t& length) {
+  if (length > static_cast<std::uint32_t>(INT32_MAX)) return LIBUSB_ERROR_INVALID_PARAM;
+  int moved = 0;
+  const int result =
+      libusb_bulk_transfer(handle_, inEndpoint_, buffer, static_cast<int>(length), &moved, kBulkTransferTimeoutMs);
+  length = moved > 0 ? static_cast<std::uint32_t>(moved) : 0;
+  return result;
+}
+
+std::uint8_t LibusbPipes::busNumber() const { return libusb_get_bus_number(libusb_get_device(handle_)); }
+
+std::uint8_t LibusbPipes::deviceAddress() const { return libusb_get_device_address(libusb_get_device(handle_)); }
+
+// ---- LibusbAttacher ----
+
+LibusbAttacher::LibusbAttacher(LibusbAttacherOptions options) : options_(options) {}
+
+LibusbAttacher::~LibusbAttacher() {
+  for (libusb_device* device : arrivals_) libusb_unref_device(device);
+}
+
+void LibusbAttacher::cancel() {
+  std::shared_ptr<LibusbSession> session;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    session = session_;
+  }
+  wake_.notify_all();
+  // Wakes the waiting thread out of libusb's event handling; the request
+  // stays pending if that thread is just about to enter it.
+  if (session) libusb_interrupt_event_handler(session->context());
+}
+
+bool LibusbAttacher::cancelled() const {
+  std::lock_guard lock(mutex_);
+  return cancelled_;
+}
+
+std::string LibusbAttacher::status() const {
+  std::lock_guard lock(mutex_);
+  return status_;
+}
+
+bool LibusbAttacher::listening() const {
+  std::lock_guard lock(mutex_);
+  return listening_;
+}
+
+void LibusbAttacher::setListening(bool listening) {
+  std::lock_guard lock(mutex_);
+  listening_ = listening;
+}
+
+bool LibusbAttacher::pauseUnlessCancelled(std::chrono::milliseconds pause) {
+  std::unique_lock lock(mutex_);
+  return wake_.wait_for(lock, pause, [this] { return cancelled_; });
+}
+
+void LibusbAttacher::report(const std::string& key, const std::string& line, const std::string& status) {
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    status_ = status;
+    first = reported_.insert(key).second;
+  }
+  if (first) logLine(line);
+}
+
+std::shared_ptr<LibusbSession> LibusbAttacher::session() {
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (cancelled_) return nullptr;
+      if (session_) return session_;
+      libusb_context* context = nullptr;
+      const int result = libusb_init(&context);
+      if (result == LIBUSB_SUCCESS) {
+        session_ = std::make_shared<LibusbSession>(context);
+        return session_;
+      }
+      status_ = "USB is not available: " + errorName(result);
+      if (reported_.insert("init").second) logLine("libusb could not start: " + errorName(result));
+    }
+    if (pauseUnlessCancelled(options_.pollInterval)) return nullptr;
+  }
+}
+
+void LibusbAttacher::handOver(libusb_device* device) {
+  // Only queue the device: libusb forbids synchronous transfers in the callback.
+  if (!releaseMatches(device)) return;
+  libusb_ref_device(device);
+  std::lock_guard lock(mutex_);
+  arrivals_.push_back(device);
+}
+
+std::shared_ptr<BulkPipes> LibusbAttacher::waitForDevice() {
+  const std::shared_ptr<LibusbSession> current = session();
+  if (!current) return nullptr;
+  std::shared_ptr<LibusbPipes> pipes;
+  if (options_.useHotplug && libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0) {
+    pipes = waitWithHotplug(current);
+  } else {
+    pipes = waitByPolling(current);
+  }
+  if (cancelled()) return nullptr;
+  return pipes;
+}
+
+std::shared_ptr<LibusbPipes> LibusbAttacher::waitWithHotplug(const std::shared_ptr<LibusbSession>& session) {
+  libusb_context* context = session->context();
+  libusb_hotplug_callback_handle callback = 0;
+  // ENUMERATE reports the devices already present, synchronously, on this thread.
+  const int registered = libusb_hotplug_register_callback(
+      context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, LIBUSB_HOTPLUG_ENUMERATE, kDeviceVendorId, kDeviceProductId,
+      LIBUSB_HOTPLUG_MATCH_ANY, &LibusbCallbacks::arrived, this, &callback);
+  if (registered != LIBUSB_SUCCESS) return waitByPolling(session);
+
+  std::shared_ptr<LibusbPipes> pipes;
+  while (!pipes && !cancelled()) {
+    std::deque<libusb_device*> arrived;
+    {
+      std::lock_guard lock(mutex_);
+      arrived.swap(arrivals_);
+    }
+    // Every device that arrived together is opened; the last one opened wins.
+    for (libusb_device* device : arrived) {
+      if (!cancelled()) {
+        if (auto opened = attach(session, device, kArrivalAttempts)) pipes = std::move(opened);
+      }
+      libusb_unref_device(device);
+    }
+    if (pipes || cancelled()) break;
+    setListening(true);
+    timeval wait = kEventWait;
+    libusb_handle_events_timeout_completed(context, &wait, nullptr);
+  }
+  setListening(false);
+  libusb_hotplug_deregister_callback(context, callback);
+
+  std::deque<libusb_device*> leftover;
+  {
+    std::lock_guard lock(mutex_);
+    leftover.swap(arrivals_);
+  }
+  for (libusb_device* device : leftover) libusb_unref_device(device);
+  return pipes;
+}
+
+std::shared_ptr<LibusbPipes> LibusbAttacher::waitByPolling(const std::shared_ptr<LibusbSession>& session) {
+  std::shared_ptr<LibusbPipes> pipes;
+  while (!pipes) {
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(session->context(), &list);
+    std::vector<libusb_device*> matching;
+    for (ssize_t i = 0; i < count; ++i) {
+      if (releaseMatches(list[i])) matching.push_back(libusb_ref_device(list[i]));
+    }
+    if (list != nullptr) libusb_free_device_list(list, 1);
+    for (libusb_device* device : matching) {
+      // The next poll is the retry.
+      if (!cancelled()) {
+        if (auto opened = attach(session, device, 1)) pipes = std::move(opened);
+      }
+      libusb_unref_device(device);
+    }
+    if (pipes) break;
+    setListening(true);
+    if (pauseUnlessCancelled(options_.pollInterval)) break;
+  }
+  setListening(false);
+  return pipes;
+}
+
+std::shared_ptr<LibusbPipes> LibusbAttacher::attach(const std::shared_ptr<LibusbSession>& session,
+                                                    libusb_device* device, int attempts) {
+  const std::string key = deviceKey(device);
+  InterfaceLayout layout;
+  if (!readLayout(device, layout)) {
+    report(key + " layout", "device " + key + " skipped: its first interface lacks a bulk IN or bulk OUT endpoint",
+           "the device's interface is not the expected one");
+    return nullptr;
+  }
+  int lastError = LIBUSB_SUCCESS;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0 && pauseUnlessCancelled(kArrivalRetryPause)) return nullptr;
+    libusb_device_handle* handle = nullptr;
+    lastError = libusb_open(device, &handle);
+    if (lastError == LIBUSB_ERROR_ACCESS) {
+      report(key + " access", "device " + key + ": " + kNoPermissionStatus, kNoPermissionStatus);
+      return nullptr;
+    }
+    if (lastError != LIBUSB_SUCCESS) continue;
+
+    // Setting the configuration that is already active would reset the
+    // device on some hosts, so only a different one is set.
+    int active = -1;
+    if (libusb_get_configuration(handle, &active) != LIBUSB_SUCCESS || active != layout.configurationValue) {
+      lastError = libusb_set_configuration(handle, layout.configurationValue);
+    }
+    if (lastError == LIBUSB_SUCCESS) {
+      libusb_set_auto_detach_kernel_driver(handle, 1);  // unsupported hosts have no driver to detach
+      lastError = libusb_claim_interface(handle, layout.interfaceNumber);
+    }
+    if (lastError != LIBUSB_SUCCESS) {
+      libusb_close(handle);
+      continue;
+    }
+    printDirections(layout.endpoints);
+    {
+      std::lock_guard lock(mutex_);
+      status_.clear();
+    }
+    return std::make_shared<LibusbPipes>(session, handle, layout.interfaceNumber,
+                                         static_cast<std::uint8_t>(layout.inEndpoint),
+                                         static_cast<std::uint8_t>(layout.outEndpoint));
+  }
+  if (attempts > 1 || lastError != LIBUSB_ERROR_NO_DEVICE) {
+    report(key + " open " + errorName(lastError), "device " + key + " could not be opened: " + errorName(lastError),
+           "the device could not be opened: " + errorName(lastError));
+  }
+  return nullptr;
+}
+
+// ---- SIGINT ----
+
+namespace {
+void onInterrupt(int) { _exit(0); }
+}  // namespace
+
+bool installInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGINT, &action, nullptr) != 0) {
+    std::fputs("Could not establish new signal handler", stdout);
+    std::fflush(stdout);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zpx

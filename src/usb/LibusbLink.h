@@ -1,0 +1,141 @@
+// LibusbLink: the device link over libusb-1.0.
+//
+// LibusbAttacher waits for the detector (vendor 0x0483, product 0x5720,
+// release 0x0200) and opens its first interface. It sleeps while it waits:
+// libusb hotplug reports devices already present and every later arrival;
+// where hotplug is unsupported it polls the device list with a pause. Devices
+// with another release number are skipped. LibusbPipes moves bytes over the
+// opened interface's bulk pipes: pipe 1 is the interface's first bulk IN
+// endpoint, pipe 2 its first bulk OUT endpoint.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "usb/BulkPipes.h"
+#include "usb/DeviceAttacher.h"
+
+struct libusb_context;
+struct libusb_device;
+struct libusb_device_handle;
+
+namespace zpx {
+
+inline constexpr std::uint16_t kDeviceVendorId = 0x0483;
+inline constexpr std::uint16_t kDeviceProductId = 0x5720;
+inline constexpr std::uint16_t kDeviceRelease = 0x0200;
+
+// Time-out of one bulk transfer. The largest exchange is one 4096-byte page,
+// which a healthy device moves in milliseconds; 10 s only ever trips on a
+// device that stopped answering, and then the transfer fails instead of
+// blocking the worker for ever.
+inline constexpr unsigned kBulkTransferTimeoutMs = 10000;
+
+// status() while a matching device refuses to open for lack of permission.
+inline constexpr char kNoPermissionStatus[] = "no permission to open the device: install the udev rule";
+
+// One libusb context, shared by the attacher and the pipes it hands out, so
+// the pipes stay usable after the attacher is gone.
+class LibusbSession;
+
+class LibusbPipes : public BulkPipes {
+ public:
+  // Takes over `handle`, whose interface `interfaceNumber` is claimed.
+  LibusbPipes(std::shared_ptr<LibusbSession> session, libusb_device_handle* handle, int interfaceNumber,
+              std::uint8_t inEndpoint, std::uint8_t outEndpoint);
+  // Releases the interface and closes the device.
+  ~LibusbPipes() override;
+  LibusbPipes(const LibusbPipes&) = delete;
+  LibusbPipes& operator=(const LibusbPipes&) = delete;
+
+  // Both return 0 on success and the libusb error code otherwise
+  // (LIBUSB_ERROR_NO_DEVICE, LIBUSB_ERROR_PIPE for a stall,
+  // LIBUSB_ERROR_TIMEOUT, ...). A failed transfer is not retried.
+  std::int32_t WritePipe(const std::uint8_t* data, std::uint32_t length) override;
+  std::int32_t ReadPipe(std::uint8_t* buffer, std::uint32_t& length) override;
+
+  std::uint8_t inEndpoint() const { return inEndpoint_; }
+  std::uint8_t outEndpoint() const { return outEndpoint_; }
+  // Bus number and address of the device, telling two devices apart.
+  std::uint8_t busNumber() const;
+  std::uint8_t deviceAddress() const;
+
+ private:
+  std::shared_ptr<LibusbSession> session_;
+  libusb_device_handle* handle_;
+  int interfaceNumber_;
+  std::uint8_t inEndpoint_;
+  std::uint8_t outEndpoint_;
+};
+
+struct LibusbAttacherOptions {
+  // False: poll the device list even where hotplug works.
+  bool useHotplug = true;
+  // Pause between two looks at the device list when polling.
+  std::chrono::milliseconds pollInterval{500};
+};
+
+class LibusbAttacher : public DeviceAttacher {
+ public:
+  explicit LibusbAttacher(LibusbAttacherOptions options = {});
+  ~LibusbAttacher() override;
+  LibusbAttacher(const LibusbAttacher&) = delete;
+  LibusbAttacher& operator=(const LibusbAttacher&) = delete;
+
+  // Blocks until a matching device is attached and its first interface
+  // claimed. When several matching devices turn up together, each is opened
+  // in turn and the last one opened is kept. Returns nullptr once cancel()
+  // was called. The libusb context is created on the first call, so a test
+  // bed set up before that call is seen.
+  std::shared_ptr<BulkPipes> waitForDevice() override;
+  void cancel() override;
+  // kNoPermissionStatus after a matching device could not be opened for lack
+  // of permission, until a device opens; other set-up problems likewise.
+  std::string status() const override;
+  // True while a wait is listening for arrivals (devices already present
+  // have been looked at), so a caller knows a later plug-in is an arrival.
+  bool listening() const;
+
+ private:
+  std::shared_ptr<LibusbSession> session();
+  std::shared_ptr<LibusbPipes> waitWithHotplug(const std::shared_ptr<LibusbSession>& session);
+  std::shared_ptr<LibusbPipes> waitByPolling(const std::shared_ptr<LibusbSession>& session);
+  // Opens, configures and claims; `attempts` > 1 retries a device that is not usable yet.
+  std::shared_ptr<LibusbPipes> attach(const std::shared_ptr<LibusbSession>& session, libusb_device* device,
+                                      int attempts);
+  // Waits for `pause` or until cancel(); true when cancelled.
+  bool pauseUnlessCancelled(std::chrono::milliseconds pause);
+  bool cancelled() const;
+  void setListening(bool listening);
+  void report(const std::string& key, const std::string& line, const std::string& status);
+
+  // Called by the hotplug callback: queues a referenced device for the waiting thread.
+  void handOver(libusb_device* device);
+  friend struct LibusbCallbacks;
+
+  const LibusbAttacherOptions options_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool cancelled_ = false;
+  bool listening_ = false;
+  std::shared_ptr<LibusbSession> session_;
+  std::deque<libusb_device*> arrivals_;  // referenced devices the hotplug callback handed over
+  std::string status_;
+  std::set<std::string> reported_;  // problems already logged, one line each
+};
+
+// Installs the terminal front end's SIGINT handler: it ends the process at
+// once with status 0. The handler only calls _exit() (async-signal-safe);
+// what the link set up is released by the kernel as the process ends (the
+// claimed interface and the open device files), so nothing is left behind.
+// Prints "Could not establish new signal handler" and returns false when the
+// handler cannot be installed.
+bool installInterruptHandler();
+
+}  // namespace zpx

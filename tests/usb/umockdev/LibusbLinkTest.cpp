@@ -1,0 +1,317 @@
+// The real libusb path against detectors emulated by umockdev and answered
+// by the simulated device.
+#include <gtest/gtest.h>
+#include <libusb.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "EmulatedBus.h"
+#include "usb/LibusbLink.h"
+#include "usb/MassStorageController.h"
+
+namespace zpx::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::SimulatedDevice;
+
+// Generous bound for things that happen within milliseconds; only a hang reaches it.
+constexpr auto kHang = 20s;
+
+bool eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kHang;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+// A wait running on its own thread, as the Connect worker runs it.
+class BackgroundWait {
+ public:
+  explicit BackgroundWait(std::shared_ptr<LibusbAttacher> attacher)
+      : attacher_(std::move(attacher)), result_(std::async(std::launch::async, [a = attacher_] {
+          return a->waitForDevice();
+        })) {}
+  ~BackgroundWait() {
+    attacher_->cancel();
+    if (result_.valid()) result_.wait();
+  }
+  bool listening() const { return eventually([&] { return attacher_->listening(); }); }
+  bool finished() { return result_.wait_for(0s) == std::future_status::ready; }
+  // The wait's result; a hang fails the test instead of blocking it.
+  std::shared_ptr<LibusbPipes> result() {
+    if (result_.wait_for(kHang) != std::future_status::ready) {
+      ADD_FAILURE() << "the wait did not end";
+      attacher_->cancel();
+    }
+    return std::dynamic_pointer_cast<LibusbPipes>(result_.get());
+  }
+
+ private:
+  std::shared_ptr<LibusbAttacher> attacher_;
+  std::future<std::shared_ptr<BulkPipes>> result_;
+};
+
+class LibusbLinkTest : public ::testing::TestWithParam<bool> {
+ protected:
+  LibusbAttacherOptions options() const {
+    LibusbAttacherOptions options;
+    options.useHotplug = GetParam();
+    options.pollInterval = 20ms;
+    return options;
+  }
+
+  EmulatedBus bus;  // first in, last out: every libusb object goes before it
+  std::shared_ptr<SimulatedDevice> device = std::make_shared<SimulatedDevice>();
+};
+
+std::string modeName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Hotplug" : "Polling"; }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LibusbLinkTest, ::testing::Bool(), modeName);
+
+TEST_P(LibusbLinkTest, OpensOnlyTheRightReleaseAmongDevicesPresent) {
+  auto other = std::make_shared<SimulatedDevice>();
+  bus.plugIn(2, 0x0100, other);
+  bus.plugIn(3, 0x0200, device);
+  bus.plugIn(4, 0x0201, other);
+
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  auto pipes = std::dynamic_pointer_cast<LibusbPipes>(attacher->waitForDevice());
+  ASSERT_NE(pipes, nullptr);
+  EXPECT_EQ(pipes->deviceAddress(), 3);
+  EXPECT_EQ(pipes->inEndpoint(), 0x81);
+  EXPECT_EQ(pipes->outEndpoint(), 0x02);
+  EXPECT_EQ(bus.claims(2), 0);
+  EXPECT_EQ(bus.claims(3), 1);
+  EXPECT_EQ(bus.claims(4), 0);
+  EXPECT_EQ(attacher->status(), "");
+}
+
+TEST_P(LibusbLinkTest, WrongReleaseKeepsTheWaitGoingUntilTheRightOneArrives) {
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  BackgroundWait wait(attacher);
+  ASSERT_TRUE(wait.listening());
+
+  bus.plugIn(2, 0x0100, std::make_shared<SimulatedDevice>());
+  bus.plugIn(3, 0x0200, device);
+
+  auto pipes = wait.result();
+  ASSERT_NE(pipes, nullptr);
+  EXPECT_EQ(pipes->deviceAddress(), 3);
+  EXPECT_EQ(bus.claims(2), 0);
+}
+
+TEST_P(LibusbLinkTest, EndsWhenCancelledFromAnotherThread) {
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  BackgroundWait wait(attacher);
+  ASSERT_TRUE(wait.listening());
+  EXPECT_FALSE(wait.finished());
+
+  attacher->cancel();
+  EXPECT_EQ(wait.result(), nullptr);
+  // A later wait returns at once, even with a device present.
+  bus.plugIn(2, 0x0200, device);
+  EXPECT_EQ(attacher->waitForDevice(), nullptr);
+}
+
+TEST_P(LibusbLinkTest, OfTwoMatchingDevicesTheLastOpenedIsKept) {
+  auto first = std::make_shared<SimulatedDevice>();
+  auto second = std::make_shared<SimulatedDevice>();
+  bus.plugIn(2, 0x0200, first);
+  bus.plugIn(3, 0x0200, second);
+
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  auto pipes = std::dynamic_pointer_cast<LibusbPipes>(attacher->waitForDevice());
+  ASSERT_NE(pipes, nullptr);
+  EXPECT_EQ(bus.claims(2), 1);
+  EXPECT_EQ(bus.claims(3), 1);
+  // The one replaced was let go; the kept one is the one that answers.
+  const int kept = pipes->deviceAddress();
+  const int replaced = kept == 2 ? 3 : 2;
+  EXPECT_EQ(bus.releases(replaced), 1);
+  EXPECT_EQ(bus.releases(kept), 0);
+
+  const auto& block = MassStorageController::kTestUnitReadyBlock;
+  ASSERT_EQ(pipes->WritePipe(block.data(), block.size()), 0);
+  EXPECT_EQ((kept == 2 ? first : second)->transactions().size(), 1u);
+  EXPECT_EQ((kept == 2 ? second : first)->transactions().size(), 0u);
+}
+
+TEST_P(LibusbLinkTest, UnreadableDeviceIsReportedAndTheWaitGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+  bus.plugIn(2, 0x0200, device);
+  ASSERT_EQ(chmod(bus.deviceFile(2).c_str(), 0), 0);
+
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  BackgroundWait wait(attacher);
+  ASSERT_TRUE(eventually([&] { return attacher->status() == kNoPermissionStatus; }));
+  EXPECT_FALSE(wait.finished());
+
+  // The user installs the rule and plugs the device in again.
+  bus.unplug(2);
+  bus.plugIn(3, 0x0200, device);
+  auto pipes = wait.result();
+  ASSERT_NE(pipes, nullptr);
+  EXPECT_EQ(pipes->deviceAddress(), 3);
+  EXPECT_EQ(attacher->status(), "");
+}
+
+// Bulk transfers through the transport, over libusb, answered by the simulated device.
+class LibusbTransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bus.plugIn(2, 0x0200, device);
+    transport.MassStorageControllerInit();
+    ASSERT_TRUE(transport.Check_UsbConnection());
+    pipes = transport.intf_final();
+    ASSERT_NE(pipes, nullptr);
+  }
+
+  EmulatedBus bus;
+  std::shared_ptr<SimulatedDevice> device = std::make_shared<SimulatedDevice>();
+  MassStorageController transport{std::make_shared<LibusbAttacher>()};
+  std::shared_ptr<BulkPipes> pipes;
+};
+
+Bytes pattern(std::size_t length, std::uint8_t seed) {
+  Bytes bytes(length);
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return bytes;
+}
+
+TEST_F(LibusbTransferTest, PageWrittenThenReadBack) {
+  const Bytes page = pattern(4096, 0x11);
+  ASSERT_TRUE(transport.WriteToDevice(3, 0x00001000, page.data(), 4096, transport));
+  EXPECT_EQ(device->peek(3, 0x00001000, 4096), page);
+
+  Bytes back(4096, 0);
+  ASSERT_TRUE(transport.ReadFromDevice(3, 0x00001000, back.data(), 4096, transport));
+  EXPECT_EQ(back, page);
+  EXPECT_EQ(transport.kr(), 0);
+
+  // The wire bytes arrived intact: lead-in, write, read.
+  const auto log = device->transactions();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].block, 0x00080001u);
+  EXPECT_EQ(log[1].block, 1u);
+  EXPECT_EQ(log[1].data, page);
+  EXPECT_EQ(log[2].operation, 0xD8);
+  const Bytes readCommand{0x55, 0x53, 0x42, 0x43, 0x10, 0xC0, 0x09, 0x14, 0x00, 0x10, 0x00, 0x00, 0x80, 0x00, 0x0C, 0xD8,
+                          0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(log[2].command, readCommand);
+}
+
+TEST_F(LibusbTransferTest, NeverWrittenMemoryReadsAsErased) {
+  Bytes block(256, 0);
+  ASSERT_TRUE(transport.ReadFromDevice(0, 0x08002E00, block.data(), 256, transport));
+  EXPECT_EQ(block, Bytes(256, 0xFF));
+}
+
+TEST_F(LibusbTransferTest, InquiryAndTestUnitReadyExchanges) {
+  device->setInquiry(true, "ZPX TEST DEVICE");
+  const auto& inquiry = MassStorageController::kInquiryBlock;
+  ASSERT_EQ(pipes->WritePipe(inquiry.data(), inquiry.size()), 0);
+  Bytes answer(1024, 0);
+  std::uint32_t length = 1024;
+  ASSERT_EQ(pipes->ReadPipe(answer.data(), length), 0);
+  ASSERT_EQ(length, 8u + 1 + 15);
+  EXPECT_EQ(std::string(answer.begin() + 8, answer.begin() + length), "*ZPX TEST DEVICE");
+
+  Bytes status(4096, 0);
+  length = 4096;
+  ASSERT_EQ(pipes->ReadPipe(status.data(), length), 0);
+  ASSERT_EQ(length, 13u);
+  EXPECT_EQ(Bytes(status.begin(), status.begin() + 8), Bytes({'U', 'S', 'B', 'S', 0x10, 0xC0, 0x09, 0x14}));
+
+  const auto& ready = MassStorageController::kTestUnitReadyBlock;
+  ASSERT_EQ(pipes->WritePipe(ready.data(), ready.size()), 0);
+  length = 4096;
+  ASSERT_EQ(pipes->ReadPipe(status.data(), length), 0);
+  EXPECT_EQ(Bytes(status.begin(), status.begin() + 8), Bytes({'U', 'S', 'B', 'S', 0x00, 0xA5, 0xF4, 0x13}));
+}
+
+struct FailureCase {
+  const char* name;
+  sim::Fault::Kind kind;
+  std::size_t at;  // pipe operation: 0 command, 1 data, 2 status
+  int expectedCode;
+};
+
+class LibusbFailureTest : public LibusbTransferTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LibusbFailureTest, FailedTransferEndsTheReadAtOnceWithTheLibusbCode) {
+  const FailureCase& failure = GetParam();
+  device->addFault({failure.kind, failure.at, 0});
+  Bytes block(256, 0);
+  EXPECT_FALSE(transport.ReadFromDevice(0, 0x08002E00, block.data(), 256, transport));
+  EXPECT_EQ(transport.kr(), failure.expectedCode);
+  EXPECT_EQ(device->pipeOperations(), failure.at + 1);  // nothing after the failure, no retry
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LibusbFailureTest,
+    ::testing::Values(FailureCase{"CommandFails", sim::Fault::Kind::FailTransfer, 0, LIBUSB_ERROR_IO},
+                      FailureCase{"DataPhaseFails", sim::Fault::Kind::FailTransfer, 1, LIBUSB_ERROR_IO},
+                      FailureCase{"StatusFails", sim::Fault::Kind::FailTransfer, 2, LIBUSB_ERROR_IO},
+                      FailureCase{"UnpluggedAtCommand", sim::Fault::Kind::Detach, 0, LIBUSB_ERROR_NO_DEVICE},
+                      FailureCase{"UnpluggedAtData", sim::Fault::Kind::Detach, 1, LIBUSB_ERROR_NO_DEVICE}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LibusbTransferTest, UnexpectedDataIsAStall) {
+  const Bytes stray = pattern(64, 1);
+  EXPECT_EQ(pipes->WritePipe(stray.data(), stray.size()), LIBUSB_ERROR_PIPE);
+}
+
+// Endpoint order in the descriptor decides the trace; the pipes are found either way.
+class EndpointOrderTest : public ::testing::TestWithParam<std::pair<EndpointOrder, const char*>> {};
+
+TEST_P(EndpointOrderTest, PrintsOneDirectionLineAndFindsBothPipes) {
+  EmulatedBus bus;
+  auto device = std::make_shared<SimulatedDevice>();
+  bus.plugIn(2, 0x0200, device, GetParam().first);
+  LibusbAttacher attacher;
+  ::testing::internal::CaptureStdout();
+  auto pipes = std::dynamic_pointer_cast<LibusbPipes>(attacher.waitForDevice());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().second);
+  ASSERT_NE(pipes, nullptr);
+  EXPECT_EQ(pipes->inEndpoint(), 0x81);
+  EXPECT_EQ(pipes->outEndpoint(), 0x02);
+
+  const auto& ready = MassStorageController::kTestUnitReadyBlock;
+  ASSERT_EQ(pipes->WritePipe(ready.data(), ready.size()), 0);
+  Bytes status(4096, 0);
+  std::uint32_t length = 4096;
+  EXPECT_EQ(pipes->ReadPipe(status.data(), length), 0);
+  EXPECT_EQ(length, 13u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EndpointOrderTest,
+                         ::testing::Values(std::make_pair(EndpointOrder::InFirst, "direction in, "),
+                                           std::make_pair(EndpointOrder::OutFirst, "direction out, ")));
+
+TEST(InterruptHandlerTest, InterruptDuringTheWaitExitsWithStatusZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        EmulatedBus bus;
+        auto attacher = std::make_shared<LibusbAttacher>();
+        installInterruptHandler();
+        std::thread waiter([attacher] { attacher->waitForDevice(); });
+        waiter.detach();
+        eventually([&] { return attacher->listening(); });
+        raise(SIGINT);
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zpx::testing
