@@ -1,0 +1,12 @@
+// AppDelegate: the application's launch and termination hooks; both do nothing.
+#pragma once
+
+namespace zpx::desktop {
+
+class AppDelegate {
+ public:
+  void applicationDidFinishLaunching() {}
+  void applicationWillTerminate() {}
+};
+
+}  // namespace zpx::desktop

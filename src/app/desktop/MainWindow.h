@@ -1,0 +1,52 @@
+// MainWindow: the window of the layout "Main" with its controller.
+//
+// Builds the widgets, the surface the workflows talk to and the
+// ViewController, then runs viewDidLoad. Closing the window ends everything
+// promptly: the surface stops serving (releasing a worker waiting in a post),
+// then the controller cancels a device wait, interrupts pauses and joins its
+// workers.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/core/ViewController.h"
+
+namespace Ui {
+class Main;
+}
+
+namespace zpx::desktop {
+
+class QtWindowSurface;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(AppEnvironment environment, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Ui::Main& ui() { return *ui_; }
+  QtWindowSurface& surface() { return *surface_; }
+  ViewController& controller() { return *controller_; }
+
+  // Stops serving the workers and joins them; idempotent.
+  void shutdown();
+
+ signals:
+  // A workflow ended (emitted from its worker, delivered on the GUI thread).
+  void connectFinished(bool ok);
+  void downloadFinished(bool ok);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void applyLook();
+
+  std::unique_ptr<Ui::Main> ui_;
+  std::unique_ptr<QtWindowSurface> surface_;
+  std::unique_ptr<ViewController> controller_;
+};
+
+}  // namespace zpx::desktop

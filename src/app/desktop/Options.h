@@ -1,0 +1,44 @@
+// Command line of zpx-updater.
+//
+//   zpx-updater                      the detector on USB, the configured update server
+//   zpx-updater --demo [--model NAME] [--pace FACTOR]
+//                                    a simulated detector and the in-process test server
+//   --server URL                     another update server (base address)
+//   --probe-url URL                  another page for the connectivity probe
+//
+// Automation (tests, screenshots, the start-up bench; not shown in --help):
+//   --autorun                        press Connect, choose every country that fits,
+//                                    press Download; prints one "zpx-updater: <state>"
+//                                    line per state on standard output
+//   --snapshot-dir DIR               with --autorun: PNG of each state into DIR
+//   --quit-when-done                 with --autorun: close the window at the end
+//   --quit-when-ready                print "zpx-updater: ready" once the window is up, then quit
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zpx::desktop {
+
+struct DesktopOptions {
+  bool demo = false;
+  std::string model;   // empty: the catalog's default model
+  double pace = 1.0;   // scale of every pause in the demo
+  std::string server;  // empty: as configured
+  std::string probeUrl;
+  bool autorun = false;
+  std::string snapshotDir;
+  bool quitWhenDone = false;
+  bool quitWhenReady = false;
+  bool help = false;
+};
+
+// Parses the arguments after the program name. Returns the problem on a bad
+// command line, nothing when `options` was filled in.
+std::optional<std::string> parseOptions(const std::vector<std::string>& arguments, DesktopOptions& options);
+
+// The text of --help.
+std::string usageText();
+
+}  // namespace zpx::desktop

@@ -1,0 +1,23 @@
+#include "app/desktop/Translations.h"
+
+#include <QCoreApplication>
+
+namespace zpx::desktop {
+
+std::unique_ptr<QTranslator> loadTranslations(const QLocale& locale) {
+  const QString file = locale.language() == QLocale::Russian ? QStringLiteral(":/i18n/zpx_ru.qm")
+                                                             : QStringLiteral(":/i18n/zpx_en.qm");
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(file)) return nullptr;
+  return translator;
+}
+
+bool installTranslations(const QLocale& locale) {
+  std::unique_ptr<QTranslator> translator = loadTranslations(locale);
+  if (!translator) return false;
+  translator->setParent(QCoreApplication::instance());
+  QCoreApplication::installTranslator(translator.release());
+  return true;
+}
+
+}  // namespace zpx::desktop

@@ -1,0 +1,19 @@
+// The application's string table: id-based Qt translations built into the
+// program, English and Russian. The language follows the user's locale
+// (Russian for a Russian locale, English otherwise).
+#pragma once
+
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+
+namespace zpx::desktop {
+
+// The compiled table for `locale`, loaded; nullptr when it cannot be loaded.
+std::unique_ptr<QTranslator> loadTranslations(const QLocale& locale);
+
+// Loads the table for `locale` and installs it in the application (which
+// takes ownership). Returns false when no table could be loaded.
+bool installTranslations(const QLocale& locale = QLocale::system());
+
+}  // namespace zpx::desktop

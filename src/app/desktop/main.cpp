@@ -1,0 +1,118 @@
+// zpx-updater: the desktop updater. See Options.h for the command line.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/core/SleepPacer.h"
+#include "app/desktop/AppDelegate.h"
+#include "app/desktop/Autopilot.h"
+#include "app/desktop/MainWindow.h"
+#include "app/desktop/Options.h"
+#include "app/desktop/Translations.h"
+#include "server/CurlFetch.h"
+#include "sim/demo/DemoCatalog.h"
+#include "usb/LibusbLink.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+// Async-signal-safe: only wakes the event loop, which closes the window.
+void onTerminate(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+// Ctrl+C and a polite kill close the window like the user would, so workers
+// are stopped and joined instead of cut off.
+void closeOnSignals(QWidget& window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
+    char byte;
+    [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
+    notifier->setEnabled(false);
+    window.close();
+  });
+  struct sigaction action {};
+  action.sa_handler = onTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void logLine(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  zpx::desktop::DesktopOptions options;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (const auto problem = zpx::desktop::parseOptions(arguments, options)) {
+    std::fprintf(stderr, "zpx-updater: %s\n\n%s", problem->c_str(), zpx::desktop::usageText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(zpx::desktop::usageText().c_str(), stdout);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZPX Updater"));
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  zpx::desktop::installTranslations();
+
+  zpx::AppEnvironment environment;
+  std::unique_ptr<zpx::sim::DemoEnvironment> demo;
+  if (options.demo) {
+    const std::string model = options.model.empty() ? zpx::sim::demoModels().front().name : options.model;
+    demo = zpx::sim::DemoEnvironment::start(model, options.server);
+    if (!demo) {
+      std::fprintf(stderr, "zpx-updater: no demo model \"%s\"; models:", model.c_str());
+      for (const auto& known : zpx::sim::demoModels()) std::fprintf(stderr, " %s", known.name.c_str());
+      std::fputs("\n", stderr);
+      return 2;
+    }
+    environment.attacher = demo->attacher();
+    environment.server = zpx::ServerAccess{std::make_shared<zpx::CurlFetch>(), demo->serverConfig()};
+  } else {
+    environment.attacher = std::make_shared<zpx::LibusbAttacher>();
+    environment.server = zpx::standardServerAccess();
+    if (!options.server.empty()) environment.server.config.baseAddress = options.server;
+  }
+  if (!options.probeUrl.empty()) environment.server.config.probeAddress = options.probeUrl;
+  environment.pacer = std::make_shared<zpx::SleepPacer>(options.demo ? options.pace : 1.0);
+  environment.log = logLine;
+
+  zpx::desktop::AppDelegate delegate;
+  zpx::desktop::MainWindow window(std::move(environment));
+  closeOnSignals(window);
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] { delegate.applicationWillTerminate(); });
+
+  if (options.autorun) {
+    auto* autopilot = new zpx::desktop::Autopilot(window, QString::fromStdString(options.snapshotDir),
+                                                  options.quitWhenDone);
+    autopilot->start();
+  }
+  window.show();
+  delegate.applicationDidFinishLaunching();
+  if (options.quitWhenReady) {
+    QTimer::singleShot(0, &window, [&window] {
+      std::puts("zpx-updater: ready");
+      std::fflush(stdout);
+      window.close();
+    });
+  }
+  const int status = app.exec();
+  window.shutdown();
+  return status;
+}

@@ -1,0 +1,10 @@
+#!/bin/sh
+# Renders the desktop window's pictures from their SVG drawings at twice
+# their drawn size (sharp on high-density screens). Needs rsvg-convert
+# (Debian: librsvg2-bin). Run after editing an SVG and commit both files.
+set -eu
+cd "$(dirname "$0")/../src/app/desktop/pictures"
+for picture in logo device database; do
+  rsvg-convert --zoom 2 "$picture.svg" --output "$picture.png"
+done
+echo "rendered: $(pwd)/{logo,device,database}.png"
