@@ -65,6 +65,7 @@ struct TestUpdateServer::Impl {
   bool stopRequested = false;
   std::map<std::string, std::shared_ptr<const Route>> routes;
   std::vector<std::string> requests;
+  httplib::Headers lastHeaders;
 
   void handle(const httplib::Request& request, httplib::Response& response);
   // Waits `seconds` or until the server stops, whichever comes first.
@@ -81,6 +82,7 @@ void TestUpdateServer::Impl::handle(const httplib::Request& request, httplib::Re
   {
     std::lock_guard lock(mutex);
     requests.push_back(request.target);
+    lastHeaders = request.headers;
     auto found = routes.find(request.path);
     if (found != routes.end()) route = found->second;
   }
@@ -90,6 +92,7 @@ void TestUpdateServer::Impl::handle(const httplib::Request& request, httplib::Re
   }
 
   response.status = route->status;
+  if (!route->location.empty()) response.set_header("Location", route->location);
   switch (route->fault) {
     case ServerFault::None:
       break;
@@ -203,6 +206,12 @@ void TestUpdateServer::setFault(const std::string& path, ServerFault fault, doub
 std::vector<std::string> TestUpdateServer::requests() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->requests;
+}
+
+std::string TestUpdateServer::lastRequestHeader(const std::string& name) const {
+  std::lock_guard lock(impl_->mutex);
+  auto found = impl_->lastHeaders.find(name);  // the map ignores case
+  return found == impl_->lastHeaders.end() ? std::string() : found->second;
 }
 
 void TestUpdateServer::clearRequests() {

@@ -32,6 +32,7 @@ struct Route {
   int status = 200;
   ServerFault fault = ServerFault::None;
   double delaySeconds = 0;
+  std::string location;  // sent as the Location header when set (for redirects)
 };
 
 class TestUpdateServer {
@@ -52,6 +53,8 @@ class TestUpdateServer {
   // Paths requested so far, in order (query strings included).
   std::vector<std::string> requests() const;
   void clearRequests();
+  // A header of the latest request ("" when it had none), e.g. "Cache-Control".
+  std::string lastRequestHeader(const std::string& name) const;
 
  private:
   struct Impl;

@@ -1,0 +1,144 @@
+// CurlFetch against the local test update server: what reaches the caller
+// for each way a transfer can go.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "server/CurlFetch.h"
+#include "server/TestUpdateServer.h"
+
+namespace zpx {
+namespace {
+
+using sim::Route;
+using sim::ServerFault;
+
+constexpr double kTimeout = 10.0;  // generous: these answers come at once
+
+std::string text(const std::optional<Bytes>& body) { return body ? std::string(body->begin(), body->end()) : "<none>"; }
+
+class CurlFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { server.start(); }
+  std::string url(const std::string& path) const { return server.baseUrl() + path; }
+
+  sim::TestUpdateServer server;
+  CurlFetch fetch;
+};
+
+TEST_F(CurlFetchTest, ReturnsTheBodyByteForByte) {
+  Route route;
+  for (int i = 0; i < 300000; ++i) route.body.push_back(static_cast<std::uint8_t>(i * 7));
+  server.setRoute("/fw/image.bin", route);
+  const auto body = fetch.get(url("/fw/image.bin"), kTimeout);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(*body, route.body);
+
+  server.setRoute("/empty", "");
+  const auto empty = fetch.get(url("/empty"), kTimeout);
+  ASSERT_TRUE(empty);  // an empty body is still a body
+  EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(CurlFetchTest, StatusIsIgnoredAnErrorPageIsABody) {
+  server.setRoute("/err", "<html>Internal error</html>");
+  server.setFault("/err", ServerFault::ErrorStatus);
+  EXPECT_EQ(text(fetch.get(url("/err"), kTimeout)), "<html>Internal error</html>");
+  EXPECT_EQ(text(fetch.get(url("/no/such/path"), kTimeout)), "");  // 404, empty body
+}
+
+TEST_F(CurlFetchTest, BrokenTransfersGiveNoBody) {
+  server.setRoute("/r", std::string(5000, 'x'));
+  for (ServerFault fault : {ServerFault::Refuse, ServerFault::CloseMidBody}) {
+    server.setFault("/r", fault);
+    EXPECT_EQ(fetch.get(url("/r"), kTimeout), std::nullopt) << static_cast<int>(fault);
+  }
+}
+
+TEST_F(CurlFetchTest, GivesUpAtTheTimeOut) {
+  server.setRoute("/slow", "late");
+  server.setFault("/slow", ServerFault::Delay, 30);  // the server's stop cuts the wait short
+  EXPECT_EQ(fetch.get(url("/slow"), 0.3), std::nullopt);
+}
+
+TEST_F(CurlFetchTest, UnreachableServerGivesNoBody) {
+  sim::TestUpdateServer closed;
+  closed.start();
+  const std::string address = closed.baseUrl() + "/zpx_products/info/4820LX";
+  closed.stop();  // nothing listens on that port any more: the connection is refused
+  EXPECT_EQ(fetch.get(address, kTimeout), std::nullopt);
+}
+
+TEST_F(CurlFetchTest, OnlyHttpAndHttpsAreSpoken) {
+  const std::string path = ::testing::TempDir() + "zpx_curlfetch_local.bin";
+  std::ofstream(path) << "local secret";
+  EXPECT_EQ(fetch.get("file://" + path, kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get("FILE://" + path, kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get("ftp://127.0.0.1:1/x.bin", kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get("gopher://127.0.0.1/x", kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get("", kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get("not a url", kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get(url("/r") + std::string("\0/../x", 6), kTimeout), std::nullopt);
+
+  // Nor across a redirect.
+  Route toFile;
+  toFile.status = 302;
+  toFile.location = "file://" + path;
+  server.setRoute("/to-file", toFile);
+  EXPECT_EQ(fetch.get(url("/to-file"), kTimeout), std::nullopt);
+  std::remove(path.c_str());
+}
+
+TEST_F(CurlFetchTest, FollowsAFewRedirectsButNoLoop) {
+  server.setRoute("/target", "found");
+  Route hop;
+  hop.status = 302;
+  hop.location = "/target";
+  server.setRoute("/hop", hop);
+  EXPECT_EQ(text(fetch.get(url("/hop"), kTimeout)), "found");
+
+  Route loop;
+  loop.status = 302;
+  loop.location = "/loop";
+  server.setRoute("/loop", loop);
+  server.clearRequests();
+  EXPECT_EQ(fetch.get(url("/loop"), kTimeout), std::nullopt);
+  EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(CurlFetch::kMaxRedirects) + 1);
+}
+
+TEST_F(CurlFetchTest, BodiesAboveTheLimitAreRefused) {
+  server.setFault("/huge", ServerFault::Oversized);  // streamed without a length
+  EXPECT_EQ(fetch.get(url("/huge"), 120.0), std::nullopt);
+
+  // A smaller limit, with and without an announced length.
+  CurlFetch small(1000);
+  server.setRoute("/limit", std::string(1000, 'a'));
+  server.setRoute("/over", std::string(1001, 'a'));
+  EXPECT_EQ(small.get(url("/limit"), kTimeout)->size(), 1000u);
+  EXPECT_EQ(small.get(url("/over"), kTimeout), std::nullopt);
+}
+
+TEST_F(CurlFetchTest, SendsNoCacheAndServesSeveralThreadsAtOnce) {
+  server.setRoute("/a", "alpha");
+  server.setRoute("/b", std::string(200000, 'b'));
+  std::vector<std::future<bool>> results;
+  for (int t = 0; t < 4; ++t) {
+    results.push_back(std::async(std::launch::async, [&, t] {
+      bool ok = true;
+      for (int i = 0; i < 10; ++i) {
+        const auto body = fetch.get(url(t % 2 ? "/a" : "/b"), kTimeout);
+        ok = ok && body && body->size() == (t % 2 ? 5u : 200000u);
+      }
+      return ok;
+    }));
+  }
+  for (auto& result : results) EXPECT_TRUE(result.get());
+  EXPECT_EQ(server.requests().size(), 40u);
+  EXPECT_EQ(server.lastRequestHeader("Cache-Control"), "no-cache");
+}
+
+}  // namespace
+}  // namespace zpx
