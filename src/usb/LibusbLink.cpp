@@ -104,12 +104,13 @@ void printDirections(const std::vector<std::uint8_t>& endpoints) {
 // ---- LibusbPipes ----
 
 LibusbPipes::LibusbPipes(std::shared_ptr<LibusbSession> session, libusb_device_handle* handle, int interfaceNumber,
-                         std::uint8_t inEndpoint, std::uint8_t outEndpoint)
+                         std::uint8_t inEndpoint, std::uint8_t outEndpoint, unsigned timeoutMs)
     : session_(std::move(session)),
       handle_(handle),
       interfaceNumber_(interfaceNumber),
       inEndpoint_(inEndpoint),
-      outEndpoint_(outEndpoint) {}
+      outEndpoint_(outEndpoint),
+      timeoutMs_(timeoutMs) {}
 
 LibusbPipes::~LibusbPipes() {
   libusb_release_interface(handle_, interfaceNumber_);
@@ -121,14 +122,14 @@ std::int32_t LibusbPipes::WritePipe(const std::uint8_t* data, std::uint32_t leng
   int moved = 0;
   // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
   return libusb_bulk_transfer(handle_, outEndpoint_, const_cast<std::uint8_t*>(data), static_cast<int>(length),
-                              &moved, kBulkTransferTimeoutMs);
+                              &moved, timeoutMs_);
 }
 
 std::int32_t LibusbPipes::ReadPipe(std::uint8_t* buffer, std::uint32_t& length) {
   if (length > static_cast<std::uint32_t>(INT32_MAX)) return LIBUSB_ERROR_INVALID_PARAM;
   int moved = 0;
   const int result =
-      libusb_bulk_transfer(handle_, inEndpoint_, buffer, static_cast<int>(length), &moved, kBulkTransferTimeoutMs);
+      libusb_bulk_transfer(handle_, inEndpoint_, buffer, static_cast<int>(length), &moved, timeoutMs_);
   length = moved > 0 ? static_cast<std::uint32_t>(moved) : 0;
   return result;
 }
@@ -312,10 +313,9 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::attach(const std::shared_ptr<Libusb
     if (attempt > 0 && pauseUnlessCancelled(kArrivalRetryPause)) return nullptr;
     libusb_device_handle* handle = nullptr;
     lastError = libusb_open(device, &handle);
-    if (lastError == LIBUSB_ERROR_ACCESS) {
-      report(key + " access", "device " + key + ": " + kNoPermissionStatus, kNoPermissionStatus);
-      return nullptr;
-    }
+    // No retry for a permission problem: hotplug reports a device after udev
+    // has applied its rules, so only the user can change it.
+    if (lastError == LIBUSB_ERROR_ACCESS) break;
     if (lastError != LIBUSB_SUCCESS) continue;
 
     // Setting the configuration that is already active would reset the
@@ -339,9 +339,11 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::attach(const std::shared_ptr<Libusb
     }
     return std::make_shared<LibusbPipes>(session, handle, layout.interfaceNumber,
                                          static_cast<std::uint8_t>(layout.inEndpoint),
-                                         static_cast<std::uint8_t>(layout.outEndpoint));
+                                         static_cast<std::uint8_t>(layout.outEndpoint), options_.transferTimeoutMs);
   }
-  if (attempts > 1 || lastError != LIBUSB_ERROR_NO_DEVICE) {
+  if (lastError == LIBUSB_ERROR_ACCESS) {
+    report(key + " access", "device " + key + ": " + kNoPermissionStatus, kNoPermissionStatus);
+  } else if (attempts > 1 || lastError != LIBUSB_ERROR_NO_DEVICE) {
     report(key + " open " + errorName(lastError), "device " + key + " could not be opened: " + errorName(lastError),
            "the device could not be opened: " + errorName(lastError));
   }

@@ -48,7 +48,7 @@ class LibusbPipes : public BulkPipes {
  public:
   // Takes over `handle`, whose interface `interfaceNumber` is claimed.
   LibusbPipes(std::shared_ptr<LibusbSession> session, libusb_device_handle* handle, int interfaceNumber,
-              std::uint8_t inEndpoint, std::uint8_t outEndpoint);
+              std::uint8_t inEndpoint, std::uint8_t outEndpoint, unsigned timeoutMs = kBulkTransferTimeoutMs);
   // Releases the interface and closes the device.
   ~LibusbPipes() override;
   LibusbPipes(const LibusbPipes&) = delete;
@@ -72,6 +72,7 @@ class LibusbPipes : public BulkPipes {
   int interfaceNumber_;
   std::uint8_t inEndpoint_;
   std::uint8_t outEndpoint_;
+  unsigned timeoutMs_;
 };
 
 struct LibusbAttacherOptions {
@@ -79,6 +80,8 @@ struct LibusbAttacherOptions {
   bool useHotplug = true;
   // Pause between two looks at the device list when polling.
   std::chrono::milliseconds pollInterval{500};
+  // Time-out of each bulk transfer on the pipes handed out.
+  unsigned transferTimeoutMs = kBulkTransferTimeoutMs;
 };
 
 class LibusbAttacher : public DeviceAttacher {

@@ -75,6 +75,7 @@ struct EmulatedDevice {
   std::list<Urb> urbs;  // submitted and not yet reaped, in submission order
   int claims = 0;
   int releases = 0;
+  std::vector<int> configurationsSet;
 
   ~EmulatedDevice() {
     for (Urb& urb : urbs) drop(urb);
@@ -186,7 +187,13 @@ struct EmulatedDevice {
         ++emulated->releases;
         umockdev_ioctl_client_complete(client, 0, 0);
         return TRUE;
-      case USBDEVFS_SETCONFIGURATION:
+      case USBDEVFS_SETCONFIGURATION: {
+        UMockdevIoctlData* value = umockdev_ioctl_data_resolve(arg, 0, sizeof(unsigned int), nullptr);
+        emulated->configurationsSet.push_back(static_cast<int>(*reinterpret_cast<unsigned int*>(value->data)));
+        g_object_unref(value);
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return TRUE;
+      }
       case USBDEVFS_CLEAR_HALT:
       case USBDEVFS_RESET:
       case USBDEVFS_RESETEP:
@@ -222,7 +229,7 @@ EmulatedBus::~EmulatedBus() {
 }
 
 void EmulatedBus::plugIn(int address, std::uint16_t release, std::shared_ptr<sim::SimulatedDevice> device,
-                         EndpointOrder order) {
+                         EndpointOrder order, bool configured) {
   auto emulated = std::make_unique<EmulatedDevice>();
   emulated->device = std::move(device);
   const std::string number = threeDigits(address);
@@ -244,7 +251,7 @@ void EmulatedBus::plugIn(int address, std::uint16_t release, std::shared_ptr<sim
                                   "E: DEVNAME=" + node + "\n" +
                                   "A: busnum=1\\n\n"
                                   "A: devnum=" + std::to_string(address) + "\\n\n" +
-                                  "A: bConfigurationValue=1\\n\n"
+                                  "A: bConfigurationValue=" + (configured ? "1" : "") + "\\n\n" +
                                   "A: speed=480\\n\n"
                                   "H: descriptors=" + descriptors(release, order) + "\n";
   GError* error = nullptr;
@@ -282,6 +289,13 @@ int EmulatedBus::releases(int address) const {
   EmulatedDevice& device = *devices_.at(address);
   std::lock_guard deviceLock(device.mutex);
   return device.releases;
+}
+
+std::vector<int> EmulatedBus::configurationsSet(int address) const {
+  std::lock_guard lock(mutex_);
+  EmulatedDevice& device = *devices_.at(address);
+  std::lock_guard deviceLock(device.mutex);
+  return device.configurationsSet;
 }
 
 std::string EmulatedBus::deviceFile(int address) const {

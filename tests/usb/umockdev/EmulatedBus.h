@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "sim/device/SimulatedDevice.h"
 
@@ -36,14 +37,17 @@ class EmulatedBus {
   EmulatedBus& operator=(const EmulatedBus&) = delete;
 
   // Plugs a detector in at bus 1, `address` (2 to 127), answered by `device`.
+  // An unconfigured device has no active configuration until the host sets one.
   void plugIn(int address, std::uint16_t release, std::shared_ptr<sim::SimulatedDevice> device,
-              EndpointOrder order = EndpointOrder::InFirst);
+              EndpointOrder order = EndpointOrder::InFirst, bool configured = true);
   // Unplugs it (the device file and its sysfs entry disappear).
   void unplug(int address);
 
   // What the emulated host controller did for the device at `address`.
   int claims(int address) const;
   int releases(int address) const;
+  // Configuration values the host set, in order.
+  std::vector<int> configurationsSet(int address) const;
 
   // The device file of `address` inside the test bed (for permission tests).
   std::string deviceFile(int address) const;

@@ -95,6 +95,15 @@ TEST_P(LibusbLinkTest, OpensOnlyTheRightReleaseAmongDevicesPresent) {
   EXPECT_EQ(attacher->status(), "");
 }
 
+TEST_P(LibusbLinkTest, SetsTheFirstConfigurationOnlyWhenAnotherIsActive) {
+  bus.plugIn(2, 0x0200, device, EndpointOrder::InFirst, /*configured=*/false);
+  bus.plugIn(3, 0x0200, std::make_shared<SimulatedDevice>());
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  ASSERT_NE(attacher->waitForDevice(), nullptr);
+  EXPECT_EQ(bus.configurationsSet(2), std::vector<int>{1});
+  EXPECT_EQ(bus.configurationsSet(3), std::vector<int>{});
+}
+
 TEST_P(LibusbLinkTest, WrongReleaseKeepsTheWaitGoingUntilTheRightOneArrives) {
   auto attacher = std::make_shared<LibusbAttacher>(options());
   BackgroundWait wait(attacher);
@@ -147,6 +156,8 @@ TEST_P(LibusbLinkTest, OfTwoMatchingDevicesTheLastOpenedIsKept) {
 
 TEST_P(LibusbLinkTest, UnreadableDeviceIsReportedAndTheWaitGoesOn) {
   if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+  // umockdev's preload keeps a slot for every failed open of a device file
+  // (at most 50 per process), so this test keeps failed opens few.
   bus.plugIn(2, 0x0200, device);
   ASSERT_EQ(chmod(bus.deviceFile(2).c_str(), 0), 0);
 
@@ -268,6 +279,30 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LibusbTransferTest, UnexpectedDataIsAStall) {
   const Bytes stray = pattern(64, 1);
   EXPECT_EQ(pipes->WritePipe(stray.data(), stray.size()), LIBUSB_ERROR_PIPE);
+}
+
+TEST(LibusbTimeoutTest, SilentDeviceTimesOutAndTheLinkStaysUsable) {
+  EmulatedBus bus;
+  auto device = std::make_shared<SimulatedDevice>();
+  bus.plugIn(2, 0x0200, device);
+  LibusbAttacherOptions options;
+  options.transferTimeoutMs = 100;
+  LibusbAttacher attacher(options);
+  auto pipes = attacher.waitForDevice();
+  ASSERT_NE(pipes, nullptr);
+
+  // No command was sent, so the device has nothing to say: the read is
+  // abandoned, not answered.
+  Bytes buffer(4096, 0);
+  std::uint32_t length = 4096;
+  EXPECT_EQ(pipes->ReadPipe(buffer.data(), length), LIBUSB_ERROR_TIMEOUT);
+  EXPECT_EQ(length, 0u);
+
+  const auto& ready = MassStorageController::kTestUnitReadyBlock;
+  ASSERT_EQ(pipes->WritePipe(ready.data(), ready.size()), 0);
+  length = 4096;
+  ASSERT_EQ(pipes->ReadPipe(buffer.data(), length), 0);
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), Bytes({'U', 'S', 'B', 'S'}));
 }
 
 // Endpoint order in the descriptor decides the trace; the pipes are found either way.
