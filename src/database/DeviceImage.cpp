@@ -1,6 +1,7 @@
 // The device image of the camera database: packing, scrambling and the
 // rebuild from the user's choice of countries and categories.
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -83,11 +84,28 @@ bool WebServer_GetDataBase::ChangeSecurityCode(const ConnectedTargetInfo& record
     key[k] = *byte;
   }
   const std::size_t length = dataLength < 0 ? 0 : std::min(static_cast<std::size_t>(dataLength), data.size());
-  std::size_t k = 0;
-  for (std::size_t i = kHeaderSize; i < length; ++i) {
-    data[i] ^= key[k];
-    if (++k == kKeySize) k = 0;
+  if (length <= kHeaderSize) return true;
+
+  // Byte i takes key byte (i - 4) mod 9. The key stream repeats every 72
+  // bytes, which is nine whole 64-bit words: XOR a word at a time.
+  constexpr std::size_t kStream = kKeySize * 8;
+  std::uint64_t stream[kKeySize];
+  {
+    std::uint8_t bytes[kStream];
+    for (std::size_t b = 0; b < kStream; ++b) bytes[b] = key[b % kKeySize];
+    std::memcpy(stream, bytes, kStream);
   }
+  std::uint8_t* p = data.data() + kHeaderSize;
+  std::size_t remaining = length - kHeaderSize;
+  for (; remaining >= kStream; remaining -= kStream, p += kStream) {
+    for (std::size_t w = 0; w < kKeySize; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, p + 8 * w, 8);
+      word ^= stream[w];
+      std::memcpy(p + 8 * w, &word, 8);
+    }
+  }
+  for (std::size_t b = 0; b < remaining; ++b) p[b] ^= key[b % kKeySize];
   return true;
 }
 

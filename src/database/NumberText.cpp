@@ -1,6 +1,7 @@
 #include "database/NumberText.h"
 
 #include <charconv>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -50,6 +51,28 @@ long long orderOfMagnitude(std::string_view literal) {
   return order;
 }
 
+// The common case of the camera lines, "12.345678": at most 15 significant
+// digits and no exponent. The digits and the power of ten are both exact
+// doubles, so one correctly rounded division gives the same value as a full
+// decimal conversion. Anything else is left to from_chars.
+std::optional<double> readPlainDecimal(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t mantissa = 0;
+  int digits = 0, fractionDigits = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i, ++digits) mantissa = mantissa * 10 + (text[i] - '0');
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && isDigit(text[i]); ++i, ++digits, ++fractionDigits) {
+      mantissa = mantissa * 10 + (text[i] - '0');
+    }
+  }
+  if (digits == 0 || digits > 15) return std::nullopt;
+  // An exponent or a special value needs the full reader.
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) return std::nullopt;
+  return static_cast<double>(mantissa) / kPowers[fractionDigits];
+}
+
 }  // namespace
 
 double readLeadingDouble(std::string_view text) {
@@ -61,6 +84,7 @@ double readLeadingDouble(std::string_view text) {
   }
   // from_chars takes no sign of its own here; a second sign is no number.
   if (text.empty() || text[0] == '+' || text[0] == '-') return 0.0;
+  if (const auto quick = readPlainDecimal(text)) return negative ? -*quick : *quick;
   double value = 0.0;
   const char* first = text.data();
   const char* last = first + text.size();
@@ -85,13 +109,6 @@ std::int32_t readLeadingInt(std::string_view text) {
   long long value = negative ? -magnitude : magnitude;
   if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
-
-std::int32_t truncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0) return std::numeric_limits<std::int32_t>::max();
-  if (value <= -2147483649.0) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
 }
 

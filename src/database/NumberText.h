@@ -24,6 +24,11 @@ std::int32_t readLeadingInt(std::string_view text);
 
 // A double truncated toward zero into a signed 32-bit integer; values out of
 // range saturate and NaN gives 0 (the plain C++ conversion would be undefined).
-std::int32_t truncateToInt32(double value);
+inline std::int32_t truncateToInt32(double value) {
+  if (!(value == value)) return 0;  // NaN
+  if (value >= 2147483648.0) return INT32_MAX;
+  if (value <= -2147483649.0) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
 
 }  // namespace zpx

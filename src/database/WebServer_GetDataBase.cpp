@@ -1,6 +1,7 @@
 #include "database/WebServer_GetDataBase.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -77,6 +78,44 @@ std::optional<std::string_view> firstCharacters(std::string_view text, std::size
 
 std::string lineNumberText(std::size_t i) { return std::to_string(i); }
 
+void removeCarriageReturns(Bytes& body) {
+  // Most bodies hold none: look before rewriting tens of megabytes.
+  const void* first = std::memchr(body.data(), '\r', body.size());
+  if (!first) return;
+  const auto from = body.begin() + (static_cast<const std::uint8_t*>(first) - body.data());
+  body.erase(std::remove(from, body.end(), std::uint8_t{'\r'}), body.end());
+}
+
+std::size_t countLines(std::string_view text) {
+  // Eight bytes at a time: a byte of x is zero exactly where the text has "\n".
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t lines = 1;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ (kOnes * '\n');
+    const std::uint64_t zeroBytes = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 per "\n" byte
+    lines += static_cast<std::size_t>((zeroBytes * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) lines += text[i] == '\n';
+  return lines;
+}
+
+// The first seven comma-separated fields of a camera line in one pass; false when it has fewer.
+bool cameraFields(std::string_view line, std::string_view (&fields)[7]) {
+  std::size_t field = 0, start = 0;
+  for (std::size_t i = 0; i < line.size() && field < 6; ++i) {
+    if (line[i] == ',') {
+      fields[field++] = line.substr(start, i - start);
+      start = i + 1;
+    }
+  }
+  if (field < 6) return false;
+  fields[6] = line.substr(start, std::min(line.find(',', start), line.size()) - start);
+  return true;
+}
+
 }  // namespace
 
 std::string WebServer_GetDataBase::decodingData(const std::string& line) { return decodeStrictText(line); }
@@ -149,9 +188,9 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   // in place rather than copied: it can be tens of megabytes.
   std::optional<Bytes> body = access_.getPath("/zpx_database/get_database/" + textOf(record.SsId()) + "m");
   if (body && !isWellFormedUtf8(asText(*body))) body.reset();
-  if (body) body->erase(std::remove(body->begin(), body->end(), std::uint8_t{'\r'}), body->end());
+  if (body) removeCarriageReturns(*body);
   const std::string_view text = body ? asText(*body) : std::string_view();
-  const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const std::size_t lineCount = countLines(text);
 
   DB_Struct_ = {};
   DB_Struct_noStrelka_ = {};
@@ -174,11 +213,21 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   const std::size_t cameraCount = lineCount - 3;
   if (cameraCount > static_cast<std::size_t>(INT32_MAX)) fail(name::kTooLarge, "the database has too many cameras");
 
-  // All records live in one block; the lists hold pointers into it that share its lifetime.
+  // All records live in one block; the lists hold pointers into it that share
+  // its lifetime. The lists are filled once the body is released, which keeps
+  // the peak memory near the body plus the records.
   auto arena = std::make_shared<std::vector<DataBase>>();
   arena->reserve(cameraCount);
-  DB_Struct_.reserve(cameraCount);
-  DB_Struct_noStrelka_.reserve(cameraCount);
+  std::size_t noStrelka = 0;
+  const auto publish = [&] {
+    DB_Struct_.reserve(arena->size());
+    DB_Struct_noStrelka_.reserve(noStrelka);
+    for (DataBase& camera : *arena) {
+      std::shared_ptr<DataBase> shared(arena, &camera);
+      if (camera.parsing_camera != 0) DB_Struct_noStrelka_.push_back(shared);
+      DB_Struct_.push_back(std::move(shared));
+    }
+  };
   std::string decoded;
   for (std::size_t i = 1; i + 2 < lineCount; ++i) {
     const std::size_t start = cursor + 1;
@@ -186,16 +235,16 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
     const std::string_view line = text.substr(start, cursor - start);
     if (!strictBase64Decode(line, decoded) || !isWellFormedUtf8(decoded)) decoded.clear();
     std::string_view fields[7];
-    if (!leadingFields(std::string_view(decoded), ',', fields)) {
+    if (!cameraFields(decoded, fields)) {
+      publish();  // the records before the bad line stay
       fail(name::kFieldMissing, "camera line " + lineNumberText(i) + " has fewer than seven fields");
     }
     DataBase& camera = arena->emplace_back();
     fillCamera(fields, camera);
-    std::shared_ptr<DataBase> shared(arena, &camera);
-    if (camera.parsing_camera != 0) DB_Struct_noStrelka_.push_back(shared);
-    DB_Struct_.push_back(std::move(shared));
+    noStrelka += camera.parsing_camera != 0;
   }
   body.reset();
+  publish();
 
   record.setInfo_DataBase_Count(static_cast<std::uint32_t>(cameraCount));
   record.setInfo_DataBase_Count_NoStrelka(static_cast<std::uint32_t>(DB_Struct_noStrelka_.size()));

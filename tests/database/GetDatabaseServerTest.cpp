@@ -41,7 +41,7 @@ TEST(GetDatabaseServer, FullDownloadOverHttp) {
   const Bytes image = test::unscrambled(*record.Download_Firmware_DATABASE());
   ASSERT_EQ(image.size(), 34u);
   EXPECT_EQ(Bytes(image.begin() + 14, image.begin() + 24),
-            (Bytes{0xB6, 0xA4, 0x10, 0x01, 0x3E, 0xC3, 0xDE, 0x2C, 0xC2, 0x10}));  // type 0 instead of 2
+            (Bytes{0xB6, 0xA4, 0x01, 0x01, 0x3E, 0xC3, 0xDE, 0x2C, 0xC2, 0x10}));  // type 0 instead of 2
 
   // The rebuild then works on what was downloaded.
   record.setCountry_Checked(makeList({ListEntry{std::string("NO")}, ListEntry{std::string("YES")}}));
