@@ -135,7 +135,7 @@ TEST_F(ServicesOverHttpTest, UnfetchableImagesAreAbsentNotFatal) {
   server.setRoute("/zpx_products_firmware/info/4820LX",
                   test::envelope({"file:///etc/passwd", server.baseUrl() + "/fw/huge.bin",
                                   server.baseUrl() + "/fw/cut.bin", server.baseUrl() + "/fw/err.bin"}));
-  access.config.serverTimeoutSeconds = 120.0;  // the oversized body takes a moment to count
+  access.fetch = std::make_shared<CurlFetch>(std::size_t{1} << 20);  // a small limit: the huge body stops early
 
   ASSERT_TRUE(WebServer_GetFirmware(access).getFirmware(record));
   EXPECT_EQ(record.Download_Firmware_RD_wAdd(), "file:///etc/passwd");
