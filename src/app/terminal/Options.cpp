@@ -1,0 +1,147 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "SheetAnswer.h"
+
+namespace zpx::terminal {
+namespace {
+
+std::optional<double> parseFactor(const std::string& text) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> parseOptions(int argc, const char* const* argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0) {
+      if (auto eq = arg.find('='); eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    auto value = [&](std::string& out) -> std::optional<std::string> {
+      if (inlineValue) {
+        out = *inlineValue;
+      } else if (i + 1 < argc) {
+        out = argv[++i];
+      } else {
+        return arg + " needs a value";
+      }
+      if (out.empty()) return arg + " needs a value";
+      return std::nullopt;
+    };
+    auto flag = [&](bool& out) -> std::optional<std::string> {
+      if (inlineValue) return arg + " takes no value";
+      out = true;
+      return std::nullopt;
+    };
+
+    std::optional<std::string> problem;
+    std::string text;
+    if (arg == "--help" || arg == "-h") {
+      problem = flag(options.help);
+    } else if (arg == "--demo") {
+      problem = flag(options.demo);
+    } else if (arg == "--list-models") {
+      problem = flag(options.listModels);
+    } else if (arg == "--model") {
+      problem = value(options.model);
+    } else if (arg == "--server") {
+      problem = value(options.server);
+    } else if (arg == "--probe-url") {
+      problem = value(options.probeUrl);
+    } else if (arg == "--pace") {
+      problem = value(text);
+      if (!problem) {
+        options.pace = parseFactor(text);
+        if (!options.pace) problem = "--pace needs a number of 0 or more (1 = pauses as the device needs them)";
+      }
+    } else if (arg == "--countries") {
+      problem = value(text);
+      if (!problem) {
+        options.countries = splitCountryList(text);
+        if (options.countries->empty()) problem = "--countries needs at least one country";
+      }
+    } else if (arg == "--all-countries") {
+      problem = flag(options.allCountries);
+    } else if (arg == "--exclude-strelka") {
+      problem = flag(options.excludeStrelka);
+    } else if (arg == "--exclude-fake") {
+      problem = flag(options.excludeFake);
+    } else if (arg == "--checkbox") {
+      problem = flag(options.checkbox);
+    } else {
+      problem = "unknown option " + arg;
+    }
+    if (problem) return problem;
+  }
+
+  if (options.help) return std::nullopt;
+  if (options.countries && options.allCountries) return "choose either --countries or --all-countries";
+  if (!options.demo) {
+    if (!options.model.empty()) return "--model needs --demo";
+    if (options.pace) return "--pace needs --demo: a real detector always gets the pauses it needs";
+  }
+  return std::nullopt;
+}
+
+std::string usageText() {
+  return R"(Usage: zpx-update [options]
+       zpx-update --demo [--model NAME] [--pace FACTOR] [options]
+       zpx-update --demo --list-models
+
+Brings a ZPX speed-camera detector up to date over USB: identifies the
+detector, asks the update server what is new, then writes the firmware, the
+camera database, voice audio and display image into it, page by page with
+read-back. Progress is shown as lines (a progress bar on a terminal).
+
+Device and server:
+  --server URL         update server to use (scheme and host, e.g.
+                       http://127.0.0.1:8080); default: $ZPX_SERVER_URL or the
+                       maker's server
+  --probe-url URL      page fetched to check the internet connection; default:
+                       $ZPX_PROBE_URL or a well-known public page
+
+Camera database (models that let you choose countries):
+  --countries A,B,...  write the cameras of these countries only (names as
+                       listed when the choice is shown, or their numbers)
+  --all-countries      write the cameras of every country
+  --exclude-strelka    leave out Strelka cameras
+  --exclude-fake       leave out Fake cameras
+                       A choice may hold at most 9300 cameras; a larger one is
+                       refused, naming how many cameras it holds. With neither
+                       --countries nor --all-countries you are asked on a
+                       terminal; otherwise every country is taken.
+  --checkbox           tick the optional part when the detector offers it
+                       ("GUI AUDIO": voice audio and display image; "STRELKA":
+                       the database with Strelka cameras)
+
+Demo (a simulated detector and an update server inside this program):
+  --demo               update a simulated detector instead of a real one
+  --model NAME         the simulated model (default: the first listed)
+  --list-models        print the demo models, one per line, and exit
+  --pace FACTOR        scale the pauses between device steps: 1 as a real
+                       detector needs them (default), 0 none, 0.1 ten times
+                       faster; only with --demo
+  --server URL         with --demo: keep the simulated detector but talk to
+                       this update server instead of the built-in one
+
+  -h, --help           show this text and exit
+
+Ctrl-C stops at once (a second Ctrl-C does not wait for the device).
+
+Exit status: 0 the update completed; 1 it failed (the reason is shown);
+2 bad command line, unknown model or country; 3 the country choice was
+refused; 130 interrupted.
+)";
+}
+
+}  // namespace zpx::terminal

@@ -1,0 +1,31 @@
+// The command line of zpx-update.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zpx::terminal {
+
+struct Options {
+  bool help = false;
+  bool demo = false;
+  bool listModels = false;
+  std::string model;          // --model; empty: the catalog's first model
+  std::string server;         // --server; empty: configured (or the in-process demo server)
+  std::string probeUrl;       // --probe-url; empty: configured
+  std::optional<double> pace;  // --pace, demo only
+  bool allCountries = false;
+  std::optional<std::vector<std::string>> countries;
+  bool excludeStrelka = false;
+  bool excludeFake = false;
+  bool checkbox = false;
+};
+
+// Fills `options` from the arguments; the problem in one line, or nothing
+// when the command line is sound. Options take "--name VALUE" or "--name=VALUE".
+std::optional<std::string> parseOptions(int argc, const char* const* argv, Options& options);
+
+std::string usageText();
+
+}  // namespace zpx::terminal

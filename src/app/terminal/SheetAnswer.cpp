@@ -1,0 +1,125 @@
+#include "SheetAnswer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <set>
+
+#include "database/SelectionDBViewController.h"
+
+namespace zpx::terminal {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A count as the sheet reads it: blanks skipped, optional sign, digits; 0 without a number.
+std::int64_t countOf(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{1} << 40);
+  }
+  return negative ? -value : value;
+}
+
+std::int64_t contribution(const SelectionDBViewController& sheet, std::size_t row, const SelectionChoice& choice) {
+  auto at = [row](const std::vector<std::string>& list) { return row < list.size() ? countOf(list[row]) : 0; };
+  std::int64_t cameras = at(sheet.locCountrySpeedCamNumArray);
+  if (choice.excludeStrelka) cameras -= at(sheet.locCountryStrelkaArray);
+  if (choice.excludeFake) cameras -= at(sheet.locCountryFakeArray);
+  return cameras;
+}
+
+// The row a name or number stands for.
+std::optional<std::size_t> rowOf(const SelectionDBViewController& sheet, const std::string& wanted) {
+  for (std::size_t row = 0; row < sheet.rowCount(); ++row)
+    if (sheet.countryName(row) == wanted) return row;
+  std::size_t number = 0;
+  auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+  if (ec == std::errc() && end == wanted.data() + wanted.size() && number >= 1 && number <= sheet.rowCount())
+    return number - 1;
+  return std::nullopt;
+}
+
+std::string decimal(std::int64_t value) {
+  char text[24];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  (void)ec;  // always fits
+  return std::string(text, end);
+}
+
+}  // namespace
+
+std::vector<std::string> splitCountryList(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    std::size_t first = start, last = comma;
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    if (last > first) pieces.push_back(text.substr(first, last - first));
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const SelectionChoice& choice) {
+  SelectionOutcome outcome;
+
+  std::vector<std::size_t> rows;
+  std::set<std::size_t> seen;
+  if (choice.allCountries) {
+    for (std::size_t row = 0; row < sheet.rowCount(); ++row) rows.push_back(row);
+  } else {
+    for (const std::string& wanted : choice.countries) {
+      auto row = rowOf(sheet, wanted);
+      if (!row) {
+        outcome.kind = SelectionOutcome::Kind::UnknownCountry;
+        outcome.message = "No country \"" + wanted + "\" in the database. Countries:";
+        for (std::size_t i = 0; i < sheet.rowCount(); ++i) outcome.message += (i ? ", " : " ") + sheet.countryName(i);
+        if (sheet.rowCount() == 0) outcome.message += " none";
+        return outcome;
+      }
+      if (seen.insert(*row).second) rows.push_back(*row);  // a second click would take it out again
+    }
+  }
+  for (std::size_t row : rows) outcome.cameras += contribution(sheet, row, choice);
+
+  if (rows.empty()) {
+    outcome.message = "No country chosen: choose some with --countries NAME,... or take all with --all-countries.";
+    return outcome;
+  }
+
+  sheet.checkBoxChanged(choice.excludeStrelka, choice.excludeFake);
+  for (std::size_t row : rows) sheet.shouldSelectRow(row);
+  bool allTaken = std::all_of(rows.begin(), rows.end(), [&](std::size_t row) { return sheet.mark(row) == "YES"; });
+  if (allTaken && sheet.selectClicked()) {
+    outcome.kind = SelectionOutcome::Kind::Confirmed;
+    return outcome;
+  }
+
+  const std::string limit = decimal(SelectionDBViewController::kLimit);
+  if (outcome.cameras <= 0) {
+    outcome.kind = SelectionOutcome::Kind::Empty;
+    outcome.message = "The choice holds no cameras: there is nothing to write.";
+  } else if (outcome.cameras > SelectionDBViewController::kLimit) {
+    outcome.kind = SelectionOutcome::Kind::OverLimit;
+    outcome.message = "The choice holds " + decimal(outcome.cameras) + " cameras, more than the " + limit +
+                      " the device takes. Choose fewer countries, or leave out Strelka or Fake cameras "
+                      "(--exclude-strelka, --exclude-fake).";
+  } else {
+    // Only a server whose Strelka and Fake counts exceed a country's total gets here.
+    outcome.kind = SelectionOutcome::Kind::OverLimit;
+    outcome.message = "The choice of " + decimal(outcome.cameras) +
+                      " cameras was refused: the server's counts for these countries do not stay within the " +
+                      limit + "-camera limit as the sheet adds them up.";
+  }
+  return outcome;
+}
+
+}  // namespace zpx::terminal

@@ -1,0 +1,45 @@
+// SheetAnswer: the terminal's answer to the country and category sheet.
+//
+// The user's choice comes from the command line; it is put to the sheet the
+// way a user would click it (the two category boxes first, then each chosen
+// country), so the sheet's own rules decide, and the 9300-camera limit is
+// enforced by the same code as in the window. A refused choice is explained
+// with the number of cameras it holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zpx {
+class SelectionDBViewController;
+}
+
+namespace zpx::terminal {
+
+struct SelectionChoice {
+  bool allCountries = false;
+  std::vector<std::string> countries;  // names as listed, or row numbers from 1
+  bool excludeStrelka = false;
+  bool excludeFake = false;
+};
+
+struct SelectionOutcome {
+  enum class Kind {
+    Confirmed,       // the sheet accepted the choice and handed it on
+    UnknownCountry,  // a name or number matches no row
+    OverLimit,       // the choice holds more cameras than the device takes
+    Empty            // nothing to write: no country, or no camera left
+  };
+  Kind kind = Kind::Empty;
+  std::int64_t cameras = 0;  // cameras the choice holds, after the exclusions
+  std::string message;       // for the user; empty when confirmed
+};
+
+// Splits a "--countries" value at commas, trimming blanks; empty pieces dropped.
+std::vector<std::string> splitCountryList(const std::string& text);
+
+// Drives `sheet` (already filled by setDataValue, its delegate set) with the choice.
+SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const SelectionChoice& choice);
+
+}  // namespace zpx::terminal

@@ -1,0 +1,103 @@
+// TerminalSurface: the main window as lines on a terminal.
+//
+// Information lines, the device panel, the database caption and the check
+// box offer are printed as lines when they change; the progress bar is a
+// status line redrawn in place on a terminal, and a line at every quarter
+// when the output is a pipe or a file. The selection sheet is answered from
+// the command line's choice (or, with none given, from a question on an
+// interactive terminal, else all countries). Every primitive runs on the
+// MainLoop's thread; callers on other threads wait for it (post-and-wait).
+#pragma once
+
+#include <atomic>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "MainLoop.h"
+#include "SheetAnswer.h"
+#include "app/core/WindowSurface.h"
+
+namespace zpx::terminal {
+
+// Exit status of zpx-update.
+inline constexpr int kExitCompleted = 0;
+inline constexpr int kExitFailed = 1;       // Connect or Download failed
+inline constexpr int kExitUsage = 2;        // bad command line, unknown model or country
+inline constexpr int kExitRefused = 3;      // the country choice was refused
+inline constexpr int kExitInterrupted = 130;
+
+struct TerminalStyle {
+  bool interactive = false;  // the output is a terminal: status line redrawn in place
+  bool colour = false;
+};
+
+struct SurfaceOptions {
+  std::optional<SelectionChoice> choice;  // none: ask on an interactive terminal, else all countries
+  bool askOnTerminal = false;             // standard input is a terminal
+  SelectionChoice defaults;               // category exclusions that apply to an asked choice
+  bool tickCheckbox = false;              // tick the optional part's box when the user may
+};
+
+class TerminalSurface : public WindowSurface {
+ public:
+  TerminalSurface(MainLoop& loop, std::ostream& out, std::ostream& err, TerminalStyle style, SurfaceOptions options);
+
+  void setConnectEnabled(bool enabled) override;
+  void setDownloadEnabled(bool enabled) override;
+  void setProgress(double value) override;
+  void setUpperText(const std::string& text) override;
+  void setLowerText(const std::string& text) override;
+  void setDevicePanel(bool hidden, const std::string& name, const std::string& gps, const std::string& rd,
+                      VersionState state) override;
+  void setDatabasePanel(bool captionHidden, const std::string& caption) override;
+  void setCheckbox(bool hidden, bool ticked, bool changeable, const std::string& caption) override;
+  void setLogoVisible(bool visible) override;
+  void setConnectSpinnerVisible(bool visible) override;
+  void setDownloadSpinnerVisible(bool visible) override;
+  void setInfoLinesRed() override;
+  void setCheckboxEnabled(bool enabled) override;
+  bool isCheckboxTicked() override;
+  std::string localized(const std::string& key) override;
+  void presentSelectionSheet(std::shared_ptr<SelectionDBViewController> sheet) override;
+
+  // A line of the front end's own (any thread).
+  void note(const std::string& line);
+  // A diagnostic line on the error stream (any thread).
+  void diagnostic(const std::string& line);
+  // Leaves the status line on screen; call once from the loop thread at the end.
+  void finish();
+  // True while the user is being asked a question (a Ctrl-C then ends at once).
+  bool asking() const { return asking_.load(); }
+
+ private:
+  enum class Colour { Plain, Red, Green, Yellow, Bold };
+
+  void apply(const std::function<void()>& change) { loop_.invoke(change); }
+  void line(std::ostream& stream, const std::string& text, Colour colour);
+  void clearStatus();
+  void drawStatus();
+  std::string coloured(const std::string& text, Colour colour) const;
+  void answerSheet(SelectionDBViewController& sheet);
+  SelectionChoice askChoice(const SelectionDBViewController& sheet);
+
+  MainLoop& loop_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const TerminalStyle style_;
+  const SurfaceOptions options_;
+  std::atomic<bool> asking_{false};
+
+  // Window state; touched on the loop thread only.
+  std::string upper_, lower_, devicePanel_, databasePanel_, checkboxLine_;
+  bool red_ = false;
+  bool statusShown_ = false;
+  bool progressSeen_ = false;
+  double progress_ = 0;
+  int progressStep_ = -1;  // the quarter last printed without a terminal
+  bool checkboxTicked_ = false;
+  bool checkboxChangeable_ = false;
+};
+
+}  // namespace zpx::terminal

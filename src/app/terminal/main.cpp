@@ -1,0 +1,183 @@
+// zpx-update: the updater on a terminal. See Options.cpp (usageText) for the command line.
+//
+// Connect runs at start; when it succeeds Download follows at once, with the
+// country choice taken from the command line. The program exits 0 only when
+// the update completed.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "MainLoop.h"
+#include "Options.h"
+#include "TerminalSurface.h"
+#include "app/core/SleepPacer.h"
+#include "app/core/ViewController.h"
+#include "server/CurlFetch.h"
+#include "sim/demo/DemoCatalog.h"
+#include "usb/LibusbLink.h"
+
+namespace {
+
+using namespace zpx;
+using namespace zpx::terminal;
+
+// What the signal thread may reach; cleared before the objects go away.
+std::mutex gSignalMutex;
+MainLoop* gLoop = nullptr;
+TerminalSurface* gSurface = nullptr;
+
+// Ctrl-C (or SIGTERM) stops the workflows and ends with 130; a second one,
+// or a stop that takes more than three seconds (a device transfer that does
+// not return), ends the process at once. Signals are blocked in every thread
+// and taken here with sigwait, so the reaction is ordinary code.
+void watchSignals(sigset_t signals) {
+  int signal = 0;
+  while (sigwait(&signals, &signal) != 0) {
+  }
+  {
+    std::lock_guard lock(gSignalMutex);
+    if (gSurface && gSurface->asking()) _exit(kExitInterrupted);  // blocked on a question: nothing to stop
+    if (gLoop) gLoop->quit(kExitInterrupted);
+  }
+  timespec grace{3, 0};
+  sigtimedwait(&signals, nullptr, &grace);
+  _exit(kExitInterrupted);
+}
+
+std::string withoutTrailingSlash(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+bool colourWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return !(noColour && *noColour) && !(term && std::string(term) == "dumb");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread exists (the demo server starts some), so all inherit the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  Options options;
+  if (auto problem = parseOptions(argc, argv, options)) {
+    std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::cout << usageText();
+    return kExitCompleted;
+  }
+  if (options.listModels) {
+    for (const sim::DemoModel& model : sim::demoModels()) std::cout << model.name << '\n';
+    return kExitCompleted;
+  }
+
+  AppEnvironment environment;
+  ServerConfig config;
+  double pace = 1.0;
+  std::unique_ptr<sim::DemoEnvironment> demo;
+  std::string model;
+  if (options.demo) {
+    model = options.model.empty() ? sim::demoModels().front().name : options.model;
+    if (!sim::findDemoModel(model)) {
+      std::cerr << "zpx-update: no demo model \"" << model << "\"; the models are:\n";
+      for (const sim::DemoModel& m : sim::demoModels()) std::cerr << "  " << m.name << '\n';
+      return kExitUsage;
+    }
+    try {
+      demo = sim::DemoEnvironment::start(model, withoutTrailingSlash(options.server));
+    } catch (const std::exception& e) {
+      std::cerr << "zpx-update: the demo's update server could not start: " << e.what() << '\n';
+      return kExitFailed;
+    }
+    environment.attacher = demo->attacher();
+    config = demo->serverConfig();
+    pace = options.pace.value_or(1.0);
+  } else {
+    environment.attacher = std::make_shared<LibusbAttacher>();
+    config = ServerConfig::fromEnvironment();
+    if (!options.server.empty()) config.baseAddress = withoutTrailingSlash(options.server);
+  }
+  if (!options.probeUrl.empty()) config.probeAddress = options.probeUrl;
+  environment.server = ServerAccess{std::make_shared<CurlFetch>(), config};
+  environment.pacer = std::make_shared<SleepPacer>(pace);
+
+  const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  TerminalStyle style{outputIsTerminal, outputIsTerminal && colourWanted()};
+  SurfaceOptions surfaceOptions;
+  surfaceOptions.defaults.excludeStrelka = options.excludeStrelka;
+  surfaceOptions.defaults.excludeFake = options.excludeFake;
+  if (options.allCountries || options.countries) {
+    SelectionChoice choice = surfaceOptions.defaults;
+    choice.allCountries = options.allCountries;
+    if (options.countries) choice.countries = *options.countries;
+    surfaceOptions.choice = choice;
+  }
+  surfaceOptions.askOnTerminal = isatty(STDIN_FILENO) == 1;
+  surfaceOptions.tickCheckbox = options.checkbox;
+
+  MainLoop loop;
+  TerminalSurface surface(loop, std::cout, std::cerr, style, surfaceOptions);
+  environment.log = [&surface](const std::string& line) { surface.diagnostic(line); };
+  {
+    std::lock_guard lock(gSignalMutex);
+    gLoop = &loop;
+    gSurface = &surface;
+  }
+  std::thread(watchSignals, signals).detach();
+
+  int code = kExitFailed;
+  {
+    ViewController controller(surface, environment);
+    controller.onConnectFinished = [&](bool ok) {
+      if (ok) {
+        loop.post([&controller] { controller.btn_DownloadStart(); });
+      } else {
+        loop.quit(kExitFailed);
+      }
+    };
+    controller.onDownloadFinished = [&loop](bool ok) { loop.quit(ok ? kExitCompleted : kExitFailed); };
+
+    if (demo) {
+      surface.note("Demo: a simulated " + model + (demo->server() ? " and the built-in update server " : " and the update server ") +
+                   config.baseAddress);
+    }
+    controller.viewDidLoad();
+    controller.btn_Start();
+
+    std::string reported;
+    code = loop.run([&] {
+      // A problem the user can fix while the wait for the device goes on (udev rule).
+      const std::string status = environment.attacher->status();
+      if (status != reported) {
+        reported = status;
+        if (!status.empty()) surface.note("  " + status);
+      }
+    });
+    loop.close();
+    controller.shutdown();
+  }
+  surface.finish();
+  if (code == kExitInterrupted) std::cerr << "zpx-update: interrupted\n";
+  {
+    std::lock_guard lock(gSignalMutex);
+    gLoop = nullptr;
+    gSurface = nullptr;
+  }
+  return code;
+}
