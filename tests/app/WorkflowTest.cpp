@@ -1,0 +1,778 @@
+// Connect and Download end to end: the real transport over the simulated
+// device, the libcurl client against the local test update server filled
+// with the demo catalog, a recording front end and recorded pauses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "Recording.h"
+#include "app/core/ViewController.h"
+#include "server/CurlFetch.h"
+#include "sim/demo/DemoCatalog.h"
+
+namespace zpx {
+namespace {
+
+using test::EventLog;
+using test::RecordingSurface;
+
+constexpr std::uint8_t kOpRead = 0xD8;
+constexpr std::uint8_t kOpWrite = 0xDA;
+
+// The outcome a completion hook reports; waited for without a time limit
+// (the test runner's own time-out catches a hang).
+class Outcome {
+ public:
+  void set(bool ok) {
+    std::lock_guard lock(mutex_);
+    value_ = ok;
+    changed_.notify_all();
+  }
+  bool wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return value_.has_value(); });
+    return *value_;
+  }
+  std::optional<bool> peek() {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<bool> value_;
+};
+
+// A pacer that returns at once until armed; armed, it blocks in its next
+// pause until shutdown interrupts it (it is a SleepPacer for that).
+class GatePacer : public SleepPacer {
+ public:
+  explicit GatePacer(std::shared_ptr<EventLog> log) : SleepPacer(1.0), log_(std::move(log)) {}
+  void arm() { armed_.store(true); }
+  void pause(double seconds) override {
+    log_->add("pause:" + RecordingSurface::number(seconds));
+    if (!armed_.load()) return;
+    log_->add("blocked");
+    SleepPacer::pause(3600);
+  }
+
+ private:
+  std::shared_ptr<EventLog> log_;
+  std::atomic<bool> armed_{false};
+};
+
+struct Harness {
+  std::unique_ptr<sim::DemoEnvironment> demo;
+  std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+  RecordingSurface surface{events};
+  std::shared_ptr<Pacer> pacer = std::make_shared<test::RecordingPacer>(events);
+  std::mutex diagnosticsMutex;
+  std::vector<std::string> diagnostics;
+  std::unique_ptr<ViewController> vc;
+  Outcome connected, downloaded;
+
+  explicit Harness(const std::string& model) : demo(sim::DemoEnvironment::start(model)) {
+    if (!demo) throw std::runtime_error("unknown demo model " + model);
+  }
+  ~Harness() {
+    if (vc) vc->shutdown();
+  }
+
+  sim::SimulatedDevice& device() { return *demo->device(); }
+  sim::TestUpdateServer& server() { return *demo->server(); }
+
+  // The controller over the demo (or the given attacher / configuration).
+  void makeController(std::shared_ptr<DeviceAttacher> attacher = nullptr, std::optional<ServerConfig> config = {}) {
+    AppEnvironment env;
+    env.attacher = attacher ? attacher : demo->attacher();
+    env.server = ServerAccess{std::make_shared<CurlFetch>(), config ? *config : demo->serverConfig()};
+    env.pacer = pacer;
+    env.log = [this](const std::string& line) {
+      std::lock_guard lock(diagnosticsMutex);
+      diagnostics.push_back(line);
+    };
+    vc = std::make_unique<ViewController>(surface, std::move(env));
+    vc->onConnectFinished = [this](bool ok) { connected.set(ok); };
+    vc->onDownloadFinished = [this](bool ok) { downloaded.set(ok); };
+    vc->viewDidLoad();
+  }
+
+  bool connect() {
+    if (!vc) makeController();
+    vc->btn_Start();
+    bool ok = connected.wait();
+    // Tick the box as a user would where it is offered and may be changed.
+    const std::string offer = last("checkbox:");
+    std::vector<std::string> f;
+    std::stringstream in(offer.substr(std::string("checkbox:").size()));
+    for (std::string part; std::getline(in, part, '|');) f.push_back(part);
+    surface.setTicked(f.size() == 4 && f[0] == "NO" && (f[1] == "YES" || f[2] == "YES"));
+    return ok;
+  }
+
+  bool download() {
+    vc->btn_DownloadStart();
+    return downloaded.wait();
+  }
+
+  std::string last(const std::string& prefix) const {
+    std::string found;
+    for (const auto& e : events->events()) {
+      if (e.rfind(prefix, 0) == 0) found = e;
+    }
+    return found;
+  }
+  bool saw(const std::string& event) const {
+    auto all = events->events();
+    return std::find(all.begin(), all.end(), event) != all.end();
+  }
+  std::size_t readsSoFar() const {
+    std::size_t n = 0;
+    for (const auto& t : demo->device()->transactions()) n += t.operation == kOpRead;
+    return n;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// What the device memory must hold after a Download, built from the
+// connection record: each byte either expected, or allowed but unchecked.
+
+class MemoryModel {
+ public:
+  static constexpr int kUntouched = -1;
+  static constexpr int kAnyValue = -2;
+
+  void put(std::uint8_t code, std::uint32_t address, const Bytes& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) cell(code, address + i) = bytes[i];
+  }
+  void allow(std::uint8_t code, std::uint32_t address, std::uint32_t length) {
+    for (std::uint32_t i = 0; i < length; ++i) {
+      int& c = cell(code, address + i);
+      if (c == kUntouched) c = kAnyValue;
+    }
+  }
+  bool covers(std::uint8_t code, std::uint64_t address, std::size_t length) const {
+    for (std::size_t i = 0; i < length; ++i) {
+      auto it = pages_.find(key(code, address + i));
+      if (it == pages_.end() || it->second[(address + i) % 4096] == kUntouched) return false;
+    }
+    return true;
+  }
+  // Up to a few differences between the model and the device, described.
+  std::vector<std::string> differences(const sim::SimulatedDevice& device) const {
+    std::vector<std::string> out;
+    for (const auto& [k, page] : pages_) {
+      const auto code = static_cast<std::uint8_t>(k >> 40);
+      const std::uint64_t base = (k & 0xFFFFFFFFFFull) * 4096;
+      Bytes actual = device.peek(code, static_cast<std::uint32_t>(base), 4096);
+      for (std::size_t i = 0; i < 4096 && out.size() < 5; ++i) {
+        if (page[i] >= 0 && actual[i] != page[i]) {
+          std::ostringstream s;
+          s << "code " << int(code) << " address 0x" << std::hex << (base + i) << ": expected " << page[i] << " got "
+            << int(actual[i]);
+          out.push_back(s.str());
+        }
+      }
+    }
+    return out;
+  }
+
+ private:
+  static std::uint64_t key(std::uint8_t code, std::uint64_t address) {
+    return (std::uint64_t{code} << 40) | (address / 4096);
+  }
+  int& cell(std::uint8_t code, std::uint64_t address) {
+    auto [it, inserted] = pages_.try_emplace(key(code, address));
+    if (inserted) it->second.fill(kUntouched);
+    return it->second[address % 4096];
+  }
+  std::map<std::uint64_t, std::array<int, 4096>> pages_;
+};
+
+// The pages an image write leaves: the cut range (from byte 0 for memory
+// code 3), padded with 0xFF to whole pages.
+Bytes pagesOf(const ByteBuffer& image, std::uint32_t page, std::uint8_t code, std::uint32_t cutStart,
+              std::uint32_t cutEnd) {
+  std::uint32_t total = cutEnd - cutStart;
+  if (total % page) total += page - total % page;
+  const std::size_t source = code == 3 ? 0 : cutStart;
+  Bytes out(total, 0xFF);
+  for (std::size_t i = 0; i < total; ++i) {
+    if (image && source + i < image->size()) out[i] = (*image)[source + i];
+  }
+  return out;
+}
+
+Bytes textBlock(const Text& text, std::size_t size, std::size_t textLimit) {
+  Bytes out(size, 0xFF);
+  const std::string& t = textOf(text);
+  for (std::size_t i = 0; i < std::min({t.size(), size, textLimit}); ++i) out[i] = static_cast<std::uint8_t>(t[i]);
+  return out;
+}
+
+struct Snapshot {  // the record as Connect left it
+  bool rd, gps, db, audio, image;
+};
+
+// Every write a Download of this record makes, as the device stores it.
+MemoryModel expectedMemory(const ConnectedTargetInfo& r, const Snapshot& before, bool ticked) {
+  MemoryModel m;
+  const std::uint32_t type = r.UpdateType();
+  const std::uint8_t star = r.isIncludeStar() ? 1 : 0;
+  const auto size = [](const ByteBuffer& b) { return static_cast<std::uint32_t>(sizeOf(b)); };
+  const auto image = [&](const ByteBuffer& img, std::uint8_t code, std::uint32_t start, std::uint32_t page,
+                         std::uint32_t cutStart, std::uint32_t cutEnd) {
+    if (code == 2) m.allow(2, 0x8BD0, page);  // the writer's unfilled start write
+    m.put(code, start, pagesOf(img, page, code, cutStart, cutEnd));
+  };
+  if (before.rd) {
+    const auto rdImage = r.Download_Firmware_RD();
+    if (type == 0) {
+      image(rdImage, 1, r.Info_RD_App_StartAddress(), r.Info_RD_App_PageSize(), r.Info_RD_Binary_Cut_StartAddress(),
+            r.Info_RD_Binary_Cut_EndAddress());
+      m.put(1, 0x08001C00, textBlock(r.VerifyBlock_RD_UpdateData(), 1024, 1024));
+    } else if (type == 2) {
+      image(rdImage, 0, r.Info_RD_App_StartAddress(), r.Info_RD_App_PageSize(), r.Info_RD_Binary_Cut_StartAddress(),
+            r.Info_RD_Binary_Cut_EndAddress());
+      // Sent with the page size as its length: the device places it by block number.
+      const std::uint32_t length = std::min<std::uint32_t>(r.Info_RD_App_PageSize(), 4096);
+      const std::uint32_t placed = r.Info_VerifyBlock_RD_Address() / length * length;
+      m.put(0, placed, textBlock(r.VerifyBlock_RD_UpdateData(), length, length));
+    } else if ((type == 1 || type == 4) && before.gps) {
+      image(rdImage, 2, r.Info_RD_App_StartAddress(), r.Info_RD_App_PageSize(), r.Info_RD_Binary_Cut_StartAddress(),
+            size(rdImage));
+      m.put(2, 0x8BD0, textBlock(r.VerifyBlock_RD_UpdateData(), 256, 40));
+    }
+  }
+  const bool gps = (type == 0 || type == 1) ? true : before.gps;
+  const Bytes gpsVerify = textBlock(r.VerifyBlock_GPS_UpdateData(), 256, 256);
+  if (gps) {
+    const auto gpsImage = r.Download_Firmware_GPS();
+    if (type == 3) {
+      image(gpsImage, star, r.Info_GPS_App_StartAddress(), r.Info_GPS_App_PageSize(), 0, size(gpsImage));
+    } else {
+      image(gpsImage, star, r.Info_GPS_App_StartAddress(), r.Info_GPS_App_PageSize(),
+            r.Info_GPS_Binary_Cut_StartAddress(), r.Info_GPS_Binary_Cut_EndAddress());
+    }
+    if (type == 1) m.put(star, r.Info_VerifyBlock_GPS_Address(), gpsVerify);
+  }
+  if (before.db) {
+    const std::uint32_t address = r.Info_DataBase_SaveAddress(), page = r.Info_DataBase_PageSize();
+    if (type == 0) {
+      const auto db = r.Download_Firmware_DATABASE();
+      image(db, 0, address, page, 4, size(db));
+      Bytes count(256, 0x00);
+      count[0] = (*db)[3];
+      count[1] = (*db)[2];
+      count[2] = static_cast<std::uint8_t>(~(*db)[3]);
+      count[3] = static_cast<std::uint8_t>(~(*db)[2]);
+      m.put(0, 0x0801FF00, count);
+      m.put(0, r.Info_VerifyBlock_GPS_Address(), gpsVerify);
+    } else {
+      const auto db = (type == 3 && !ticked) ? r.Download_Firmware_DATABASE_NoStrelka() : r.Download_Firmware_DATABASE();
+      image(db, 3, address, page, 0, size(db));
+      if (type != 1) m.put(star, r.Info_VerifyBlock_GPS_Address(), gpsVerify);
+    }
+  }
+  if (ticked && before.audio) {
+    image(r.Download_Firmware_AUDIO(), 3, r.Info_Audio_SaveAddress(), r.Info_Audio_PageSize(), 0,
+          size(r.Download_Firmware_AUDIO()));
+  }
+  if (ticked && before.image) {
+    image(r.Download_Firmware_IMAGE(), 3, r.Info_Image_SaveAddress(), r.Info_Image_PageSize(), 0,
+          size(r.Download_Firmware_IMAGE()));
+  }
+  return m;
+}
+
+Snapshot snapshot(const ConnectedTargetInfo& r) {
+  return {r.ConnectedDevice_Enable_RD_Firmware(), r.ConnectedDevice_Enable_GPS_Firmware(),
+          r.ConnectedDevice_Enable_DATABASE_Firmware(), r.ConnectedDevice_Enable_AUDIO_Firmware(),
+          r.ConnectedDevice_Enable_IMAGE_Firmware()};
+}
+
+std::string deviceEvent(const std::string& name, const Text& gps, const Text& rd, const char* state) {
+  return "device:NO|" + name + "|" + Presentation::field(textOf(gps)) + "|" + Presentation::field(textOf(rd)) + "|" +
+         state;
+}
+
+// ---------------------------------------------------------------------------
+// End to end, every model of the catalog (update types 0 to 4, dongles).
+
+// Connect, optionally adjust what Connect decided, Download, and check the
+// device memory, the screens and the finish report.
+void updateAndCheck(const std::string& model, const std::function<void(ConnectedTargetInfo&)>& adjust = {},
+                    std::optional<bool> tick = {}) {
+  Harness h(model);
+  ASSERT_TRUE(h.connect()) << h.last("lower:");
+  auto record = h.vc->connectedTargetInfo();
+  ASSERT_TRUE(record);
+  const std::string name = textOf(record->ConnectedDevice_Name());
+
+  // Ready to download.
+  EXPECT_TRUE(h.saw(deviceEvent(name, record->ConnectedDevice_Version_GPS_Current_detail(),
+                                record->ConnectedDevice_Version_RD_Current_detail(), "NORMAL")));
+  EXPECT_TRUE(h.saw("database:NO|v2.1.A"));
+  EXPECT_EQ(h.last("upper:"), "upper:str_clickDownload");
+  EXPECT_EQ(h.last("download:"), "download:YES");
+
+  if (adjust) adjust(*record);
+  if (tick) h.surface.setTicked(*tick);
+  const Snapshot before = snapshot(*record);
+  const Text gpsAtConnect = record->ConnectedDevice_Version_GPS_Current_detail();
+  const Text rdAtConnect = record->ConnectedDevice_Version_RD_Current_detail();
+  const bool ticked = h.surface.isCheckboxTicked();
+  const std::size_t connectTransactions = h.device().transactions().size();
+  h.server().clearRequests();
+
+  ASSERT_TRUE(h.download()) << h.last("lower:");
+
+  // Memory: every expected byte in place.
+  const MemoryModel expected = expectedMemory(*record, before, ticked);
+  const auto differences = expected.differences(h.device());
+  EXPECT_TRUE(differences.empty()) << differences.front();
+
+  // Nothing written outside what the Download is meant to write.
+  const auto all = h.device().transactions();
+  std::size_t writes = 0;
+  for (std::size_t i = connectTransactions; i < all.size(); ++i) {
+    const sim::Transaction& t = all[i];
+    if (t.operation != kOpWrite || t.leadIn) continue;
+    ++writes;
+    EXPECT_TRUE(expected.covers(t.memoryCode, t.address(), std::min<std::size_t>(t.data.size(), t.length)))
+        << "unexpected write: code " << int(t.memoryCode) << " address 0x" << std::hex << t.address() << " length "
+        << std::dec << t.length;
+  }
+  EXPECT_GT(writes, 0u);
+
+  // The versions read back after writing, shown in green.
+  EXPECT_EQ(h.last("device:"), deviceEvent(name, record->ConnectedDevice_Version_GPS_Current_detail(),
+                                           record->ConnectedDevice_Version_RD_Current_detail(), "COMPLETE"));
+  // The device now reports what was written, not what it held at Connect.
+  if (record->UpdateType() == 2) {
+    EXPECT_NE(record->ConnectedDevice_Version_RD_Current_detail(), rdAtConnect);
+  } else {
+    EXPECT_NE(record->ConnectedDevice_Version_GPS_Current_detail(), gpsAtConnect);
+  }
+  EXPECT_EQ(h.last("upper:"), "upper:str_download_success");
+  EXPECT_EQ(h.last("lower:"), "lower:str_finish_coment");
+  EXPECT_EQ(h.last("download:"), "download:NO");
+
+  // The finish report, last, with the database identifier.
+  const auto requests = h.server().requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back(), "/zpx_database/finish/" + textOf(record->SsId()) + "m");
+  EXPECT_TRUE(h.diagnostics.empty());
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, ConnectThenDownloadWritesExactlyTheEnabledComponents) { updateAndCheck(GetParam()); }
+
+std::vector<std::string> modelNames() {
+  std::vector<std::string> names;
+  for (const auto& m : sim::demoModels()) names.push_back(m.name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoCatalog, EndToEnd, ::testing::ValuesIn(modelNames()),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return n;
+                         });
+
+TEST(EndToEnd, CoversEveryUpdateTypeAndADongle) {
+  std::set<std::uint32_t> types;
+  bool dongle = false;
+  for (const auto& m : sim::demoModels()) {
+    types.insert(m.updateType);
+    dongle = dongle || m.name == "ZPX-RA7" || m.name == "NAV-KOR1";
+  }
+  EXPECT_EQ(types, (std::set<std::uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(dongle);
+}
+
+// What Connect decided, varied: the Download follows the record and the box.
+TEST(Variations, DownloadFollowsTheSwitchesAndTheBox) {
+  struct Variation {
+    const char* what;
+    const char* model;
+    std::function<void(ConnectedTargetInfo&)> adjust;
+    std::optional<bool> tick;
+  };
+  const std::vector<Variation> cases = {
+      {"type 0: GPS written even when Connect left it off", "4820LX",
+       [](ConnectedTargetInfo& r) { r.setConnectedDevice_Enable_GPS_Firmware(false); }, {}},
+      {"type 1: GPS off at Connect skips RD, GPS still written", "NAV X1",
+       [](ConnectedTargetInfo& r) { r.setConnectedDevice_Enable_GPS_Firmware(false); }, {}},
+      {"type 2: RD verify block sent with a page size above 256", "2600RD",
+       [](ConnectedTargetInfo& r) { r.setInfo_RD_App_PageSize(1024); }, {}},
+      {"type 3: box unticked writes the database without Strelka, no audio or image", "RA7-BT", {}, false},
+      {"dongle: box unticked", "ZPX-RA7", {}, false},
+      {"type 4: box unticked, no audio or image", "X500", {}, false},
+      {"type 1: RD switched off", "NAV X1",
+       [](ConnectedTargetInfo& r) { r.setConnectedDevice_Enable_RD_Firmware(false); }, {}},
+  };
+  for (const Variation& v : cases) {
+    SCOPED_TRACE(v.what);
+    updateAndCheck(v.model, v.adjust, v.tick);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The exact window calls and pauses of one run (update type 0).
+
+std::vector<std::string> pageEvents(std::uint32_t total, std::uint32_t page, const std::string& pause) {
+  if (total % page) total += page - total % page;
+  std::vector<std::string> out;
+  for (std::uint32_t offset = 0; offset < total; offset += page) {
+    const std::string percent = std::to_string((std::uint64_t{offset} + page) * 100 / total);
+    out.insert(out.end(), {pause, pause, "progress:" + percent, "lower:" + percent + " %"});
+  }
+  return out;
+}
+
+TEST(Sequence, OriginalModelConnectAndDownloadMakeExactlyTheseCallsAndPauses) {
+  Harness h("4820LX");
+  h.makeController();
+  h.events->clear();
+  ASSERT_TRUE(h.connect());
+  auto r = h.vc->connectedTargetInfo();
+  const std::string name = textOf(r->ConnectedDevice_Name());
+  std::vector<std::string> expected = {
+      "logo:NO", "upper:str_searching_device", "lower:str_empty", "connectSpinner:YES", "downloadSpinner:NO",
+      "connect:NO", "download:NO",
+      "progress:16", "pause:5", "progress:27", "pause:1", "progress:38", "pause:1",
+      "upper:str_connect_server", "lower:str_empty",
+      "progress:47", "pause:1", "progress:57", "pause:1", "progress:67", "pause:1", "progress:78", "pause:1",
+      "progress:88", "pause:1", "progress:100",
+      "checkbox:YES|NO|NO|NONE", "connectSpinner:NO",
+      deviceEvent(name, r->ConnectedDevice_Version_GPS_Current_detail(), r->ConnectedDevice_Version_RD_Current_detail(),
+                  "NORMAL"),
+      "database:NO|v2.1.A", "upper:str_clickDownload", "lower:str_empty", "connect:NO", "download:YES"};
+  EXPECT_EQ(h.events->events(), expected);
+
+  ASSERT_TRUE(r->ConnectedDevice_Enable_RD_Firmware());
+  ASSERT_TRUE(r->ConnectedDevice_Enable_DATABASE_Firmware());
+  h.events->clear();
+  ASSERT_TRUE(h.download());
+
+  const std::uint32_t dbSize = static_cast<std::uint32_t>(sizeOf(r->Download_Firmware_DATABASE()));
+  expected = {"sheet", "checkboxEnabled:NO", "downloadSpinner:YES",
+              deviceEvent(name, r->ConnectedDevice_Version_GPS_Update_detail(),
+                          r->ConnectedDevice_Version_RD_Update_detail(), "DOWNLOADING"),
+              "connect:NO", "download:NO", "progress:0", "upper:str_FW_downloading_coment_RD", "lower:0 %"};
+  auto append = [&](const std::vector<std::string>& more) { expected.insert(expected.end(), more.begin(), more.end()); };
+  append(pageEvents(r->Info_RD_Binary_Cut_EndAddress() - r->Info_RD_Binary_Cut_StartAddress(),
+                    r->Info_RD_App_PageSize(), "pause:0.150000"));
+  append({"pause:1", "upper:str_FW_downloading_coment_GPS", "lower:0 %"});
+  append(pageEvents(r->Info_GPS_Binary_Cut_EndAddress() - r->Info_GPS_Binary_Cut_StartAddress(),
+                    r->Info_GPS_App_PageSize(), "pause:0.070000"));
+  append({"pause:1", "upper:str_FW_downloading_coment_DB", "lower:0 %"});
+  append(pageEvents(dbSize - 4, r->Info_DataBase_PageSize(), "pause:0.070000"));
+  append({"pause:1", "downloadSpinner:NO",
+          deviceEvent(name, r->ConnectedDevice_Version_GPS_Current_detail(),
+                      r->ConnectedDevice_Version_RD_Current_detail(), "COMPLETE"),
+          "upper:str_download_success", "lower:str_finish_coment", "connect:NO", "download:NO"});
+  EXPECT_EQ(h.events->events(), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Connect failures: each stage's message reaches the failure screen.
+
+struct ConnectFailure {
+  const char* what;
+  std::function<void(Harness&, ServerConfig&)> inject;
+  std::string lower;  // expected lower line (prefix match when it ends in '/')
+  bool serverContacted;
+};
+
+TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
+  const std::vector<ConnectFailure> cases = {
+      {"pipe check fails", [](Harness& h, ServerConfig&) { h.device().addFault({sim::Fault::Kind::FailTransfer, 0}); },
+       "Error_Code_101", false},
+      {"inquiry answers another device",
+       [](Harness& h, ServerConfig&) { h.device().setInquiry(false, "SOME OTHER MASS STORAGE"); }, "Error_Code_102",
+       false},
+      {"no name block",
+       [](Harness& h, ServerConfig&) {
+         for (std::uint8_t code : {0, 1}) {
+           for (std::uint32_t address : sim::kNameBlockAddress) h.device().poke(code, address, Bytes(256, 'x'));
+         }
+       },
+       "Error_Code_103", false},
+      {"internet unreachable", [](Harness& h, ServerConfig&) { h.server().setFault("/", sim::ServerFault::Refuse); },
+       "str_check_internet", true},
+      {"device information garbled",
+       [](Harness& h, ServerConfig&) { h.server().setFault("/zpx_products/info/4820LXE", sim::ServerFault::Garbage); },
+       "Error_Code_301/", true},
+      {"database identifier missing",
+       [](Harness& h, ServerConfig&) {
+         h.server().setFault("/zpx_database/get_id/4820LXEm", sim::ServerFault::Refuse);
+       },
+       "Error_Code_401/", true},
+      {"firmware index garbled",
+       [](Harness& h, ServerConfig&) {
+         h.server().setFault("/zpx_products_firmware/info/4820LXE", sim::ServerFault::Garbage);
+       },
+       "Error_Code_501/", true},
+  };
+  for (const ConnectFailure& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h("4820LX");
+    ServerConfig config = h.demo->serverConfig();
+    c.inject(h, config);
+    h.makeController(nullptr, config);
+    EXPECT_FALSE(h.connect());
+    const std::string lower = h.last("lower:").substr(6);
+    if (c.lower.back() == '/') {
+      EXPECT_EQ(lower.rfind(c.lower, 0), 0u) << lower;
+      EXPECT_EQ(lower.back(), ' ');
+    } else {
+      EXPECT_EQ(lower, c.lower);
+    }
+    EXPECT_TRUE(h.saw("red"));
+    EXPECT_EQ(h.last("upper:"), "upper:Error");
+    EXPECT_EQ(h.last("progress:"), "progress:100");
+    EXPECT_EQ(h.last("connectSpinner:"), "connectSpinner:NO");
+    EXPECT_FALSE(h.saw("download:YES"));
+    EXPECT_EQ(!h.server().requests().empty(), c.serverContacted);
+    if (!c.serverContacted) {
+      // Identification failed: progress went from 38 straight to 100.
+      auto all = h.events->events();
+      auto at38 = std::find(all.begin(), all.end(), "progress:38");
+      ASSERT_NE(at38, all.end());
+      EXPECT_EQ(*std::find_if(at38 + 1, all.end(), [](const std::string& e) { return e.rfind("progress:", 0) == 0; }),
+                "progress:100");
+      // The box is offered from a fresh record's update type (0): hidden.
+      EXPECT_EQ(h.last("checkbox:"), "checkbox:YES|NO|NO|NONE");
+    }
+  }
+}
+
+TEST(ConnectFailures, FirmwareWithoutVersionBlockShowsTheUntouchedMessage) {
+  Harness h("4820LX");
+  ASSERT_TRUE(h.connect());
+  // Learn where the GPS image lives, then serve one without a version block.
+  const std::string gpsUrl = textOf(h.vc->connectedTargetInfo()->Download_Firmware_GPS_wAdd());
+  const std::string base = h.demo->serverConfig().baseAddress;
+  ASSERT_EQ(gpsUrl.rfind(base, 0), 0u);
+  h.server().setRoute(gpsUrl.substr(base.size()), std::string(64 * 1024, '\0'));
+
+  Harness again("4820LX");
+  again.makeController(std::make_shared<sim::SimulatedAttacher>(again.demo->device()), h.demo->serverConfig());
+  EXPECT_FALSE(again.connect());
+  EXPECT_EQ(again.last("upper:"), "upper:Error");
+  EXPECT_EQ(again.last("lower:"), "lower:Not Error");
+}
+
+// ---------------------------------------------------------------------------
+// Download failures: a page that reads back different fails its component.
+
+struct ComponentWrite {
+  const char* component;   // "RD", "GPS", "DB", "Audio", "Image"
+  std::size_t firstRead;   // global index of the component's first read-back
+};
+
+// Runs a whole update of `model` and reports each component's first read-back.
+std::vector<ComponentWrite> dryRun(const std::string& model) {
+  Harness h(model);
+  if (!h.connect()) return {};
+  const std::size_t connectReads = h.readsSoFar();
+  auto r = h.vc->connectedTargetInfo();
+  if (!h.download()) return {};
+  const std::vector<std::pair<const char*, std::uint32_t>> starts = {
+      {"RD", r->Info_RD_App_StartAddress()},      {"GPS", r->Info_GPS_App_StartAddress()},
+      {"DB", r->Info_DataBase_SaveAddress()},     {"Audio", r->Info_Audio_SaveAddress()},
+      {"Image", r->Info_Image_SaveAddress()}};
+  std::vector<ComponentWrite> out;
+  // Components follow one another; a component's first read-back is the
+  // first read at its start address after the previous component's.
+  std::size_t index = 0;
+  std::size_t from = connectReads;
+  std::vector<std::pair<std::uint32_t, std::size_t>> reads;  // address, global read index
+  for (const auto& t : h.device().transactions()) {
+    if (t.operation != kOpRead) continue;
+    if (index >= from) reads.emplace_back(t.address(), index);
+    ++index;
+  }
+  std::size_t position = 0;
+  for (const auto& [component, start] : starts) {
+    for (std::size_t i = position; i < reads.size(); ++i) {
+      if (reads[i].first == start) {
+        out.push_back({component, reads[i].second});
+        position = i + 1;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+TEST(DownloadFailures, ReadBackDifferenceFailsTheComponentAndSkipsTheRest) {
+  const std::vector<std::string> order = {"RD", "GPS", "DB", "Audio", "Image"};
+  std::set<std::string> covered;
+  for (const std::string model : {"4820LX", "X500", "NAV X1"}) {
+    const std::vector<ComponentWrite> writes = dryRun(model);
+    ASSERT_FALSE(writes.empty()) << model;
+    for (const ComponentWrite& w : writes) {
+      if (covered.count(w.component)) continue;
+      covered.insert(w.component);
+      SCOPED_TRACE(model + std::string(" ") + w.component);
+      Harness h(model);
+      // The fault's read index counts every read of the device, Connect's included.
+      h.device().addFault({sim::Fault::Kind::ChangeReadBack, w.firstRead});
+      ASSERT_TRUE(h.connect());
+      h.server().clearRequests();
+      const std::size_t connectTransactions = h.device().transactions().size();
+      EXPECT_FALSE(h.download());
+      const std::string text = std::string(w.component) + " Firmware Error";
+      EXPECT_EQ(h.last("lower:"), "lower:" + text);
+      EXPECT_EQ(h.last("upper:"), "upper:str_download_fail");
+      auto r = h.vc->connectedTargetInfo();
+      EXPECT_EQ(h.last("device:"), "device:NO|" + textOf(r->ConnectedDevice_Name()) + "|Update Failed|Update Failed|FAIL");
+      EXPECT_EQ(h.last("downloadSpinner:"), "downloadSpinner:NO");
+      // Later components never started; no finish report.
+      auto at = std::find(order.begin(), order.end(), w.component);
+      for (auto later = at + 1; later != order.end(); ++later) {
+        EXPECT_FALSE(h.saw("upper:str_FW_downloading_coment_" + *later)) << *later;
+      }
+      EXPECT_TRUE(h.server().requests().empty());
+      if (std::string(w.component) == "RD") {
+        // The RD verify block is still written after the failed image.
+        bool verifyWritten = false;
+        const auto all = h.device().transactions();
+        for (std::size_t i = connectTransactions; i < all.size(); ++i) {
+          verifyWritten = verifyWritten || (all[i].operation == kOpWrite && all[i].address() == 0x08001C00 &&
+                                            all[i].memoryCode == 1 && all[i].length == 1024);
+        }
+        EXPECT_TRUE(verifyWritten);
+      }
+    }
+  }
+  EXPECT_EQ(covered, (std::set<std::string>(order.begin(), order.end())));
+}
+
+TEST(DownloadFailures, RebuildAboveTheCameraLimitShows701AndWritesNothing) {
+  Harness probe("4820LX");
+  ASSERT_TRUE(probe.connect());
+  // Serve the same database with its camera lines repeated past 9300.
+  const std::string id = textOf(probe.vc->connectedTargetInfo()->SsId());
+  const std::string path = "/zpx_database/get_database/" + id + "m";
+  CurlFetch fetch;
+  auto body = fetch.get(probe.demo->serverConfig().baseAddress + path, 10);
+  ASSERT_TRUE(body);
+  std::vector<std::string> lines;
+  std::stringstream in(std::string(body->begin(), body->end()));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 4u);
+  const std::vector<std::string> cameras(lines.begin() + 1, lines.end() - 2);
+  std::string big = lines[0] + "\n";
+  for (std::size_t n = 0; n <= 9300;) {
+    for (const auto& c : cameras) {
+      big += c + "\n";
+      ++n;
+    }
+  }
+  big += lines[lines.size() - 2] + "\n" + lines.back() + "\n";
+
+  Harness h("4820LX");
+  h.server().setRoute(path, big);
+  h.makeController();
+  ASSERT_TRUE(h.connect());
+  // The user chooses every country (the sheet would refuse; the callback is what counts).
+  h.surface.setSheetAction([&](SelectionDBViewController& sheet) {
+    h.vc->slectedData(std::vector<std::string>(sheet.rowCount(), "YES"), 0, 0);
+  });
+  const std::size_t connectTransactions = h.device().transactions().size();
+  EXPECT_FALSE(h.download());
+  EXPECT_EQ(h.last("lower:"), "lower:Error - 701");
+  EXPECT_EQ(h.last("upper:"), "upper:str_download_fail");
+  EXPECT_EQ(h.last("device:").substr(h.last("device:").find('|', 10)), "|Update Failed|Update Failed|FAIL");
+  EXPECT_EQ(h.last("download:"), "download:NO");
+  EXPECT_EQ(h.last("downloadSpinner:"), "downloadSpinner:YES");  // left turning, as the window always did
+  EXPECT_EQ(h.device().transactions().size(), connectTransactions);
+}
+
+TEST(DownloadFailures, SheetClosedWithoutChoiceLeavesDownloadReady) {
+  Harness h("4820LX");
+  ASSERT_TRUE(h.connect());
+  h.surface.setSheetAction([](SelectionDBViewController&) {});
+  const std::size_t connectTransactions = h.device().transactions().size();
+  h.vc->btn_DownloadStart();
+  EXPECT_FALSE(h.vc->busy());
+  EXPECT_EQ(h.last("download:"), "download:YES");
+  EXPECT_EQ(h.device().transactions().size(), connectTransactions);
+  EXPECT_FALSE(h.downloaded.peek().has_value());
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown never hangs.
+
+TEST(Shutdown, DuringTheDeviceWaitReturns) {
+  Harness h("4820LX");
+  auto unplugged = std::make_shared<sim::SimulatedAttacher>(h.demo->device(), false);
+  h.makeController(unplugged);
+  h.vc->btn_Start();
+  // The window shows the searching state while the transport waits.
+  while (unplugged->waitsStarted() == 0) unplugged->awaitWaiter(60);
+  EXPECT_TRUE(h.vc->busy());
+  h.vc->shutdown();
+  EXPECT_FALSE(h.vc->busy());
+  EXPECT_EQ(h.connected.peek(), std::optional<bool>(false));
+  EXPECT_EQ(h.last("upper:"), "upper:str_searching_device");
+  h.vc->shutdown();  // idempotent
+}
+
+TEST(Shutdown, DuringADownloadReturns) {
+  Harness h("2600RD");
+  auto gate = std::make_shared<GatePacer>(h.events);
+  h.pacer = gate;
+  h.makeController();
+  ASSERT_TRUE(h.connect());
+  gate->arm();
+  h.vc->btn_DownloadStart();
+  h.events->waitFor("blocked");  // inside the first page's pause
+  h.vc->shutdown();
+  EXPECT_FALSE(h.vc->busy());
+  EXPECT_EQ(h.downloaded.peek(), std::optional<bool>(false));
+  EXPECT_FALSE(h.saw("upper:str_download_success"));
+}
+
+TEST(Exceptions, AFailureEscapingAStageIsLoggedAndShownInsteadOfHanging) {
+  // A fetch that throws stands for any service failure that escapes its own handler.
+  struct ThrowingFetch : HttpFetch {
+    std::optional<Bytes> get(const std::string&, double) override { throw std::runtime_error("socket exploded"); }
+  };
+  Harness h("4820LX");
+  AppEnvironment env;
+  env.attacher = h.demo->attacher();
+  env.server = ServerAccess{std::make_shared<ThrowingFetch>(), h.demo->serverConfig()};
+  env.pacer = h.pacer;
+  env.log = [&h](const std::string& line) {
+    std::lock_guard lock(h.diagnosticsMutex);
+    h.diagnostics.push_back(line);
+  };
+  h.vc = std::make_unique<ViewController>(h.surface, std::move(env));
+  h.vc->onConnectFinished = [&h](bool ok) { h.connected.set(ok); };
+  EXPECT_FALSE(h.connect());
+  EXPECT_FALSE(h.vc->busy());
+  ASSERT_EQ(h.diagnostics.size(), 1u);
+  EXPECT_EQ(h.diagnostics[0], "EE std::runtime_error , socket exploded ");
+  EXPECT_EQ(h.last("upper:"), "upper:Error");
+  EXPECT_EQ(h.last("lower:"), "lower:socket exploded");
+  EXPECT_EQ(h.last("connectSpinner:"), "connectSpinner:NO");
+}
+
+}  // namespace
+}  // namespace zpx
