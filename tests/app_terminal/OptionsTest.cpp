@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "Options.h"
+
+namespace zpx::terminal {
+namespace {
+
+std::optional<std::string> parse(std::vector<const char*> args, Options& options) {
+  args.insert(args.begin(), "zpx-update");
+  return parseOptions(static_cast<int>(args.size()), args.data(), options);
+}
+
+TEST(Options, DemoChoicesInBothSpellings) {
+  Options o;
+  ASSERT_EQ(parse({"--demo", "--model=NAV X1", "--pace", "0.25", "--countries", "Россия, Латвия", "--exclude-fake",
+                   "--checkbox", "--server=http://127.0.0.1:9/"},
+                  o),
+            std::nullopt);
+  EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.model, "NAV X1");
+  EXPECT_EQ(o.pace, 0.25);
+  ASSERT_TRUE(o.countries);
+  EXPECT_EQ(*o.countries, (std::vector<std::string>{"Россия", "Латвия"}));
+  EXPECT_TRUE(o.excludeFake);
+  EXPECT_FALSE(o.excludeStrelka);
+  EXPECT_TRUE(o.checkbox);
+  EXPECT_EQ(o.server, "http://127.0.0.1:9/");
+}
+
+TEST(Options, ProblemsAreNamed) {
+  const struct {
+    std::vector<const char*> args;
+    const char* problem;
+  } cases[] = {
+      {{"--pace", "0"}, "--pace needs --demo"},
+      {{"--model", "X500"}, "--model needs --demo"},
+      {{"--demo", "--pace", "-1"}, "--pace needs a number"},
+      {{"--demo", "--pace", "fast"}, "--pace needs a number"},
+      {{"--demo", "--pace", "nan"}, "--pace needs a number"},
+      {{"--demo", "--countries"}, "--countries needs a value"},
+      {{"--demo", "--countries", " , "}, "--countries needs at least one"},
+      {{"--all-countries", "--countries", "A"}, "either --countries or --all-countries"},
+      {{"--demo=yes"}, "--demo takes no value"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--server="}, "--server needs a value"},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    const auto problem = parse(c.args, o);
+    ASSERT_TRUE(problem) << c.problem;
+    EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+  }
+}
+
+TEST(Options, HelpWinsOverEverythingElse) {
+  Options o;
+  EXPECT_EQ(parse({"--pace", "0", "--help"}, o), std::nullopt);
+  EXPECT_TRUE(o.help);
+  EXPECT_NE(usageText().find("--list-models"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zpx::terminal
