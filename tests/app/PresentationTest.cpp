@@ -32,7 +32,7 @@ void apply(Presentation& p, const std::string& operation, const std::string& tex
   ops.at(operation)(p, text);
 }
 
-TEST(Presentation, EachStringReachesTheWidgetsAsSpecified) {
+TEST(Presentation, EachStringReachesTheWidgets) {
   const std::vector<Case> cases = {
       // Buttons: YES / NO ignoring case, anything else changes nothing.
       {"setBtnConnect", "YES", {"connect:YES"}},
