@@ -87,7 +87,8 @@ void TerminalSurface::note(const std::string& text) {
 }
 
 void TerminalSurface::diagnostic(const std::string& text) {
-  if (loop_.closed()) {
+  // Once the loop is stopping nothing would print it: write it straight away.
+  if (loop_.closed() || (loop_.quitting() && !loop_.onLoopThread())) {
     err_ << text << '\n' << std::flush;
     return;
   }
