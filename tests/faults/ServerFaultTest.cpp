@@ -1,0 +1,247 @@
+// Server fault matrix: every request of Connect, and the finish report,
+// answered with each fault of the test update server in turn.
+//
+// The client's time-outs are short (ZPX_FAULT_TIMEOUT seconds, 0.5 by
+// default) and a delayed answer comes three times later, so a time-out costs
+// little; the client refuses bodies above 1 MiB, so an oversized answer ends
+// at once. Only the body counts: an error status that still carries the
+// route's body changes nothing, and so does any body at all for the probe.
+#include <algorithm>
+#include <charconv>
+
+#include "FaultSupport.h"
+
+namespace zpx::faults {
+namespace {
+
+using sim::ServerFault;
+
+double clientTimeout() {
+  const char* text = std::getenv("ZPX_FAULT_TIMEOUT");
+  double value = 0.5;
+  if (text && *text) {
+    const char* end = text + std::strlen(text);
+    double parsed = 0;
+    auto [ptr, ec] = std::from_chars(text, end, parsed);
+    if (ec == std::errc() && ptr == end && parsed > 0 && parsed < 60) value = parsed;
+  }
+  return value;
+}
+
+const ServerFault kFaults[] = {ServerFault::Refuse,  ServerFault::Delay,   ServerFault::CloseMidBody,
+                               ServerFault::ErrorStatus, ServerFault::Garbage, ServerFault::Oversized};
+
+const char* faultName(ServerFault fault) {
+  switch (fault) {
+    case ServerFault::None: return "none";
+    case ServerFault::Refuse: return "refused";
+    case ServerFault::Delay: return "late";
+    case ServerFault::CloseMidBody: return "closed mid-body";
+    case ServerFault::ErrorStatus: return "error status";
+    case ServerFault::Garbage: return "garbage";
+    case ServerFault::Oversized: return "oversized";
+  }
+  return "?";
+}
+
+// The requests of Connect, in the order of its stages.
+enum class Request { Probe, DeviceInfo, DatabaseId, Countries, Database, FirmwareIndex, Image };
+
+struct Served {
+  std::string path;
+  Request kind;
+  std::string component;   // for images: "RD", "GPS", "AUDIO", "IMAGE"
+  bool versionChecked = false;  // for images: the version comparison reads it
+};
+
+int stageOf(Request kind) {
+  switch (kind) {
+    case Request::Probe: return 0;
+    case Request::DeviceInfo: return 1;
+    case Request::DatabaseId:
+    case Request::Countries:
+    case Request::Database: return 2;
+    case Request::FirmwareIndex:
+    case Request::Image: return 3;
+  }
+  return 4;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+struct CleanConnect {
+  std::vector<Served> requests;
+  // A failed index reads as one empty field: enough for an offered RD image
+  // alone (its address is then empty), too short for any later component.
+  bool indexNeedsMoreThanOneField = false;
+  bool rdVersionChecked = false;
+  std::string finishPath;
+};
+
+CleanConnect cleanConnect(const std::string& model) {
+  CleanConnect clean;
+  const ServerAccess access = sharedServerAccess(clientTimeout());
+  Rig rig(model, access, false);
+  sharedServer().clearRequests();
+  if (!rig.connect()) throw std::runtime_error(model + ": clean Connect failed: " + rig.surface.state().lower);
+  auto record = rig.vc->connectedTargetInfo();
+  const std::string base = access.config.baseAddress;
+  const std::uint32_t type = record->UpdateType();
+  const std::string name = textOf(record->ConnectedDevice_Name());
+  const bool dongle = name == "ZPX-RA7" || name == "NAV-KOR1";
+  const std::vector<std::pair<std::string, Text>> images = {{"RD", record->Download_Firmware_RD_wAdd()},
+                                                            {"GPS", record->Download_Firmware_GPS_wAdd()},
+                                                            {"AUDIO", record->Download_Firmware_AUDIO_wAdd()},
+                                                            {"IMAGE", record->Download_Firmware_IMAGE_wAdd()}};
+  for (const std::string& path : sharedServer().requests()) {
+    Served s{path, Request::Image, "", false};
+    if (path == "/") {
+      s.kind = Request::Probe;
+    } else if (startsWith(path, "/zpx_products/info/")) {
+      s.kind = Request::DeviceInfo;
+    } else if (startsWith(path, "/zpx_database/get_id/")) {
+      s.kind = Request::DatabaseId;
+    } else if (path == "/zpx_database/countries") {
+      s.kind = Request::Countries;
+    } else if (startsWith(path, "/zpx_database/get_database/")) {
+      s.kind = Request::Database;
+    } else if (startsWith(path, "/zpx_products_firmware/info/")) {
+      s.kind = Request::FirmwareIndex;
+    } else {
+      for (const auto& [component, url] : images) {
+        if (url && *url == base + path) s.component = component;
+      }
+      if (s.component.empty()) throw std::runtime_error(model + ": unexpected request " + path);
+      // Which images the version comparison reads, by update type.
+      if (s.component == "RD") s.versionChecked = type == 0 || type == 2;
+      if (s.component == "GPS") s.versionChecked = type == 0 || type == 1 || type == 4 || (type == 3 && !dongle);
+    }
+    if (!s.component.empty() && s.component != "RD") clean.indexNeedsMoreThanOneField = true;
+    if (s.component == "RD") clean.rdVersionChecked = s.versionChecked;
+    clean.requests.push_back(s);
+  }
+  clean.finishPath = ViewController::finishPath(textOf(record->SsId()));
+  return clean;
+}
+
+// What a fault on this request must leave on the screen: empty for success,
+// otherwise the upper and the lower line (a lower line ending in "/" is a prefix).
+std::pair<std::string, std::string> expectedScreen(const CleanConnect& clean, const Served& s, ServerFault fault) {
+  if (fault == ServerFault::ErrorStatus) return {};  // the route's body, only the status is wrong
+  const bool anyBody = fault == ServerFault::Garbage;
+  switch (s.kind) {
+    case Request::Probe:
+      return anyBody ? std::pair<std::string, std::string>{} : std::pair<std::string, std::string>{"Error", "str_check_internet"};
+    case Request::DeviceInfo: return {"Error", "Error_Code_301/ "};
+    case Request::DatabaseId:
+    case Request::Database: return {"Error", "Error_Code_401/ "};
+    case Request::Countries: return {};  // no countries: the database goes on without them
+    case Request::FirmwareIndex:
+      if (clean.indexNeedsMoreThanOneField) return {"Error", "Error_Code_501/ "};
+      return clean.rdVersionChecked ? std::pair<std::string, std::string>{"Error", "Not Error"} : std::pair<std::string, std::string>{};
+    case Request::Image:
+      // A missing or broken image shows only when its version is read, and
+      // the comparison stores no message of its own.
+      return s.versionChecked ? std::pair<std::string, std::string>{"Error", "Not Error"} : std::pair<std::string, std::string>{};
+  }
+  return {};
+}
+
+class ServerFaults : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ServerFaults, EveryConnectRequestFaultedShowsItsErrorText) {
+  const std::string model = GetParam();
+  const CleanConnect clean = cleanConnect(model);
+  const double timeout = clientTimeout();
+  Tally tally("server/connect/" + model);
+
+  for (std::size_t i = 0; i < clean.requests.size(); ++i) {
+    const Served& served = clean.requests[i];
+    if (std::find_if(clean.requests.begin(), clean.requests.begin() + static_cast<std::ptrdiff_t>(i),
+                     [&](const Served& o) { return o.path == served.path; }) != clean.requests.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;  // each path once
+    for (ServerFault fault : kFaults) {
+      const std::string label = served.path + " " + faultName(fault);
+      sharedServer().setFault(served.path, fault, 3 * timeout);
+      sharedServer().clearRequests();
+      std::vector<std::string> problems;
+      bool ok = false;
+      ScreenSurface::State s;
+      {
+        Rig rig(model, sharedServerAccess(timeout), false);
+        rig.label = model + " " + label;
+        ok = rig.connect();
+        s = rig.surface.state();
+      }
+      sharedServer().setFault(served.path, ServerFault::None);
+      const auto requests = sharedServer().requests();
+
+      const auto [upper, lower] = expectedScreen(clean, served, fault);
+      if (upper.empty()) {
+        if (!ok) problems.push_back("failed: " + s.upper + " / " + s.lower);
+        if (ok && (s.upper != "str_clickDownload" || !s.downloadEnabled)) problems.push_back("no ready screen");
+      } else {
+        if (ok) problems.push_back("succeeded, expected " + lower);
+        const bool lowerMatches = lower.back() == ' ' ? startsWith(s.lower, lower) : s.lower == lower;
+        if (!ok && (s.upper != upper || !lowerMatches || !s.red))
+          problems.push_back("screen \"" + s.upper + "\" / \"" + s.lower + "\", expected " + upper + " / " + lower);
+        if (!ok && lower.back() == ' ' && s.lower.back() != ' ') problems.push_back("message without its trailing blank");
+        if (s.downloadEnabled) problems.push_back("Download enabled after a failed Connect");
+        // No stage after the failing one asked the server anything.
+        for (const std::string& path : requests) {
+          for (const Served& o : clean.requests) {
+            if (o.path == path && stageOf(o.kind) > stageOf(served.kind)) {
+              problems.push_back("requested " + path + " after the failure");
+              break;
+            }
+          }
+        }
+      }
+      if (s.connectSpinner) problems.push_back("connect spinner left turning");
+      tally.add(label, problems);
+    }
+  }
+  tally.finish();
+}
+
+TEST_P(ServerFaults, AFaultyFinishReportLeavesTheSuccessScreen) {
+  const std::string model = GetParam();
+  const CleanConnect clean = cleanConnect(model);
+  const double timeout = clientTimeout();
+  Tally tally("server/finish/" + model);
+
+  for (ServerFault fault : kFaults) {
+    const std::string label = clean.finishPath + " " + faultName(fault);
+    std::vector<std::string> problems;
+    Rig rig(model, sharedServerAccess(timeout), false);
+    rig.label = model + " " + label;
+    if (!rig.connect()) {
+      tally.add(label, {"clean Connect failed"});
+      continue;
+    }
+    sharedServer().setFault(clean.finishPath, fault, 3 * timeout);
+    sharedServer().clearRequests();
+    const bool ok = rig.download();
+    sharedServer().setFault(clean.finishPath, ServerFault::None);
+    const auto s = rig.surface.state();
+    if (!ok) problems.push_back("Download failed: " + s.lower);
+    if (s.upper != "str_download_success" || s.lower != "str_finish_coment" || s.deviceState != VersionState::Complete)
+      problems.push_back("screen \"" + s.upper + "\" / \"" + s.lower + "\" after the report");
+    if (s.downloadEnabled || s.connectEnabled) problems.push_back("a button enabled");
+    tally.add(label, problems);
+  }
+  tally.finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ServerFaults,
+                         ::testing::Values("4820LX", "NAV X1", "2600RD", "RA7-BT", "X500", "ZPX-RA7"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace zpx::faults
