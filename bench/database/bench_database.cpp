@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_database [cameras >= 1] [countries >= 2]\n");
     return 2;
   }
-  constexpr int kRuns = 5;
+  constexpr int kRuns = 7;
 
   // Synthetic database: cameras grouped by country, 10% Strelka, 5% Fake.
   auto fetch = std::make_shared<BenchFetch>();
@@ -179,6 +179,19 @@ int main(int argc, char** argv) {
   std::vector<zpx::ListEntry> key;
   for (std::int64_t b = 0; b < 9; ++b) key.emplace_back(b * 29 + 3);
 
+  // (b) GNU base64 -d over the same lines, run between the parses so that
+  // both see the same load on the machine.
+  std::vector<double> base64Ms, base64CpuMs;
+  const std::string command = std::string("base64 -d < ") + linesPath + " > /dev/null";
+  const auto runBase64 = [&] {
+    const auto start = Clock::now();
+    const double startCpu = childrenCpuMs();
+    if (std::system(command.c_str()) != 0) return false;
+    base64Ms.push_back(msSince(start));
+    base64CpuMs.push_back(childrenCpuMs() - startCpu);
+    return true;
+  };
+
   // (a) getDatabase. Run 0 measures the peak resident growth, the body
   // allocated inside the call as a real transfer does; the timed runs 1..N
   // start from a staged body.
@@ -202,6 +215,10 @@ int main(int argc, char** argv) {
     if (run > 0) {
       parseCpuMs.push_back(threadCpuMs() - startCpu);
       parseMs.push_back(msSince(start));
+      if (!runBase64()) {
+        std::fprintf(stderr, "base64 -d failed\n");
+        return 1;
+      }
     }
     if (measureMemory) peakGrowthKb = static_cast<double>(statusKb("VmHWM:") - before);
 
@@ -227,19 +244,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // (b) GNU base64 -d over the same lines.
-  std::vector<double> base64Ms, base64CpuMs;
-  const std::string command = std::string("base64 -d < ") + linesPath + " > /dev/null";
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = Clock::now();
-    const double startCpu = childrenCpuMs();
-    if (std::system(command.c_str()) != 0) {
-      std::fprintf(stderr, "base64 -d failed\n");
-      return 1;
-    }
-    base64Ms.push_back(msSince(start));
-    base64CpuMs.push_back(childrenCpuMs() - startCpu);
-  }
   unlink(linesPath);
 
   std::printf("db_cameras %ld\n", cameras);

@@ -12,14 +12,24 @@
 
 namespace zpx {
 
-// Decodes `text`; nothing when it is not strict Base64. Appends to `out`
-// (cleared first) so a caller can reuse one buffer for many lines.
-bool strictBase64Decode(std::string_view text, std::string& out);
+// Decodes `text` into `out`; false, with `out` empty, when it is not strict
+// Base64. `out` may be reused for many lines. When `ascii` is given it tells
+// whether every decoded byte is below 0x80 (then the text is UTF-8 as well).
+bool strictBase64Decode(std::string_view text, std::string& out, bool* ascii = nullptr);
 
 // True when `bytes` is well-formed UTF-8; skips ASCII eight bytes at a time,
 // as database bodies run to tens of megabytes (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool isWellFormedUtf8(std::string_view bytes);
+
+// One pass over a database body: whether it is UTF-8, how many "\n" it
+// holds and whether any "\r" is present.
+struct BodyScan {
+  bool utf8 = true;
+  bool carriageReturn = false;
+  std::size_t newlines = 0;
+};
+BodyScan scanBody(std::string_view bytes);
 
 // Strict Base64, then the bytes as UTF-8 text. Text that does not decode,
 // or decodes to bytes that are not UTF-8, reads as empty text.

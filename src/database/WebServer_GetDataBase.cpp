@@ -78,42 +78,42 @@ std::optional<std::string_view> firstCharacters(std::string_view text, std::size
 
 std::string lineNumberText(std::size_t i) { return std::to_string(i); }
 
-void removeCarriageReturns(Bytes& body) {
-  // Most bodies hold none: look before rewriting tens of megabytes.
-  const void* first = std::memchr(body.data(), '\r', body.size());
-  if (!first) return;
-  const auto from = body.begin() + (static_cast<const std::uint8_t*>(first) - body.data());
-  body.erase(std::remove(from, body.end(), std::uint8_t{'\r'}), body.end());
-}
-
-std::size_t countLines(std::string_view text) {
-  // Eight bytes at a time: a byte of x is zero exactly where the text has "\n".
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  std::size_t lines = 1;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = word ^ (kOnes * '\n');
-    const std::uint64_t zeroBytes = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 per "\n" byte
-    lines += static_cast<std::size_t>((zeroBytes * kOnes) >> 56);
-  }
-  for (; i < text.size(); ++i) lines += text[i] == '\n';
-  return lines;
-}
-
 // The first seven comma-separated fields of a camera line in one pass; false when it has fewer.
 bool cameraFields(std::string_view line, std::string_view (&fields)[7]) {
-  std::size_t field = 0, start = 0;
-  for (std::size_t i = 0; i < line.size() && field < 6; ++i) {
-    if (line[i] == ',') {
-      fields[field++] = line.substr(start, i - start);
-      start = i + 1;
-    }
+  // Hot path of the parse: plain pointers, no bounds-checked substr.
+  const char* data = line.data();
+  std::size_t field = 0, start = 0, i = 0;
+  for (; i < line.size(); ++i) {
+    if (data[i] != ',') continue;
+    fields[field++] = std::string_view(data + start, i - start);
+    start = i + 1;
+    if (field == 7) return true;
   }
   if (field < 6) return false;
-  fields[6] = line.substr(start, std::min(line.find(',', start), line.size()) - start);
+  fields[6] = std::string_view(data + start, line.size() - start);
   return true;
+}
+
+// The unscrambled image of `subset`, an in-order subsequence of `all`, cut
+// from the unscrambled image of `all`.
+Bytes packedSubset(const Bytes& fullImage, const std::vector<std::shared_ptr<DataBase>>& all,
+                   const std::vector<std::shared_ptr<DataBase>>& subset) {
+  constexpr std::size_t kHeader = 4, kRecord = 10;
+  Bytes image(kHeader + kRecord * subset.size());
+  const auto n = static_cast<std::uint32_t>(subset.size());
+  image[0] = static_cast<std::uint8_t>(n >> 24);
+  image[1] = static_cast<std::uint8_t>(n >> 16);
+  image[2] = static_cast<std::uint8_t>(n >> 8);
+  image[3] = static_cast<std::uint8_t>(n);
+  std::uint8_t* out = image.data() + kHeader;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < all.size() && next < subset.size(); ++k) {
+    if (all[k] != subset[next]) continue;
+    std::memcpy(out, fullImage.data() + kHeader + kRecord * k, kRecord);
+    out += kRecord;
+    ++next;
+  }
+  return image;
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void WebServer_GetDataBase::fillCamera(const std::string_view (&fields)[7], Data
   camera.parsing_direction = readLeadingDouble(fields[3]);
   camera.parsing_speed = readLeadingDouble(fields[4]);
   camera.parsing_autodoria = readLeadingDouble(fields[5]);
-  camera.parsing_country = std::string(fields[6]);
+  camera.parsing_country.emplace(fields[6]);
 }
 
 void WebServer_GetDataBase::setStrData(const std::vector<std::string>& fields, DataBase& camera) {
@@ -187,10 +187,17 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   // 3. The database itself: plain text lines, CR removed. The body is edited
   // in place rather than copied: it can be tens of megabytes.
   std::optional<Bytes> body = access_.getPath("/zpx_database/get_database/" + textOf(record.SsId()) + "m");
-  if (body && !isWellFormedUtf8(asText(*body))) body.reset();
-  if (body) removeCarriageReturns(*body);
+  std::size_t lineCount = 1;
+  if (body) {
+    const BodyScan scan = scanBody(asText(*body));
+    if (!scan.utf8) {
+      body.reset();
+    } else {
+      if (scan.carriageReturn) body->erase(std::remove(body->begin(), body->end(), std::uint8_t{'\r'}), body->end());
+      lineCount += scan.newlines;
+    }
+  }
   const std::string_view text = body ? asText(*body) : std::string_view();
-  const std::size_t lineCount = countLines(text);
 
   DB_Struct_ = {};
   DB_Struct_noStrelka_ = {};
@@ -232,8 +239,9 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   for (std::size_t i = 1; i + 2 < lineCount; ++i) {
     const std::size_t start = cursor + 1;
     cursor = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, cursor - start);
-    if (!strictBase64Decode(line, decoded) || !isWellFormedUtf8(decoded)) decoded.clear();
+    const std::string_view line(text.data() + start, cursor - start);
+    bool ascii = true;
+    if (!strictBase64Decode(line, decoded, &ascii) || (!ascii && !isWellFormedUtf8(decoded))) decoded.clear();
     std::string_view fields[7];
     if (!cameraFields(decoded, fields)) {
       publish();  // the records before the bad line stay
@@ -249,11 +257,20 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   record.setInfo_DataBase_Count(static_cast<std::uint32_t>(cameraCount));
   record.setInfo_DataBase_Count_NoStrelka(static_cast<std::uint32_t>(DB_Struct_noStrelka_.size()));
 
-  HexFormat_DB_ = buildImage(record, DB_Struct_);
-  if (!HexFormat_DB_) fail(name::kKeyUnread, "the device key has not been read");
+  // Both images hold the same packed records: pack once, then copy the
+  // non-Strelka ones across before either is scrambled.
+  Bytes full;
+  Change_Hex_Format(static_cast<std::int32_t>(cameraCount), DB_Struct_, full);
+  Bytes partial = packedSubset(full, DB_Struct_, DB_Struct_noStrelka_);
+  if (!ChangeSecurityCode(record, full, static_cast<std::int32_t>(std::min<std::size_t>(full.size(), INT32_MAX)))) {
+    fail(name::kKeyUnread, "the device key has not been read");
+  }
+  HexFormat_DB_ = makeBuffer(std::move(full));
   record.setDownload_Firmware_DATABASE(HexFormat_DB_);
-  HexFormat_DB_noStrelka_ = buildImage(record, DB_Struct_noStrelka_);
-  if (!HexFormat_DB_noStrelka_) fail(name::kKeyUnread, "the device key has not been read");
+  if (!ChangeSecurityCode(record, partial, static_cast<std::int32_t>(std::min<std::size_t>(partial.size(), INT32_MAX)))) {
+    fail(name::kKeyUnread, "the device key has not been read");
+  }
+  HexFormat_DB_noStrelka_ = makeBuffer(std::move(partial));
   record.setDownload_Firmware_DATABASE_NoStrelka(HexFormat_DB_noStrelka_);
 }
 

@@ -366,6 +366,34 @@ TEST(DatabaseText, StrictBase64Cases) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(decodeStrictText(text), expected) << '"' << text << '"';
 }
 
+TEST(DatabaseText, BodyScanMatchesAPlainCount) {
+  // Newlines and CRs in every position of the 16- and 8-byte blocks, in
+  // ASCII runs and beside multi-byte characters.
+  const std::string fillers[] = {"a", "\xD0\x9C", "\xF0\x9F\x93\xB7"};
+  for (const auto& filler : fillers) {
+    for (std::size_t length = 0; length < 40; ++length) {
+      for (std::size_t at = 0; at <= length; at += 3) {
+        std::string text;
+        for (std::size_t k = 0; k <= length; ++k) {
+          if (k == at) text += at % 2 ? "\n" : "\r\n";
+          if (k < length) text += k % 5 == 0 ? filler : std::string("x");
+        }
+        const BodyScan scan = scanBody(text);
+        EXPECT_TRUE(scan.utf8);
+        EXPECT_EQ(scan.newlines, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'))) << text;
+        EXPECT_EQ(scan.carriageReturn, text.find('\r') != std::string::npos) << text;
+      }
+    }
+  }
+  EXPECT_FALSE(scanBody(std::string(20, 'a') + "\xC0\xAF" + std::string(20, '\n')).utf8);
+}
+
+TEST_F(GetDatabaseTest, NonAsciiCountryNamesSurviveTheLine) {
+  ASSERT_TRUE(run("$\xD0\xA0\xD0\xA4|1|0|0", databaseBody("2019-05-23", {"1,2,3,4,5,6,\xD0\xA0\xD0\xA4"})));
+  EXPECT_EQ(service.DB_Struct()[0]->parsing_country, "\xD0\xA0\xD0\xA4");
+  EXPECT_EQ(texts(record.Country_Name()), (std::vector<std::string>{"\xD0\xA0\xD0\xA4"}));
+}
+
 TEST(DatabaseText, Utf8Validation) {
   const std::pair<std::string, bool> cases[] = {
       {"plain ascii text longer than eight bytes", true},
