@@ -1,9 +1,11 @@
 // getDatabase over real HTTP: libcurl against the local test update server.
 #include <gtest/gtest.h>
 
+#include "database/SelectionDBViewController.h"
 #include "database/WebServer_GetDataBase.h"
 #include "DatabaseFixtures.h"
 #include "server/CurlFetch.h"
+#include "sim/demo/DemoCatalog.h"
 #include "sim/server/TestUpdateServer.h"
 
 namespace zpx {
@@ -47,6 +49,67 @@ TEST(GetDatabaseServer, FullDownloadOverHttp) {
   record.setCountry_Checked(makeList({ListEntry{std::string("NO")}, ListEntry{std::string("YES")}}));
   ASSERT_TRUE(service.reParsingForOriginal(record));
   EXPECT_EQ(record.Download_Firmware_DATABASE()->size(), 14u);
+}
+
+// Hands the sheet's choice to the record and rebuilds, as the main window does.
+class RebuildOnSelect : public SelectDelegate {
+ public:
+  RebuildOnSelect(WebServer_GetDataBase& service, ConnectedTargetInfo& record) : service_(service), record_(record) {}
+  void slectedData(const std::vector<std::string>& marks, std::uint8_t excludeStrelka,
+                   std::uint8_t excludeFake) override {
+    std::vector<ListEntry> checked(marks.begin(), marks.end());
+    record_.setCountry_Checked(makeList(std::move(checked)));
+    record_.setIsExcludeStrelka(excludeStrelka != 0);
+    record_.setIsExcludeFake(excludeFake != 0);
+    rebuilt = service_.reParsingForOriginal(record_);
+  }
+  bool rebuilt = false;
+
+ private:
+  WebServer_GetDataBase& service_;
+  ConnectedTargetInfo& record_;
+};
+
+TEST(GetDatabaseServer, DemoCatalogDatabaseThroughTheSelectionSheet) {
+  sim::TestUpdateServer server;
+  server.start();
+  sim::installDemoCatalog(server);
+  const std::string keyword = sim::demoModels().front().keyword;
+
+  WebServer_GetDataBase service(curlAccess(server.baseUrl()));
+  ConnectedTargetInfo record;
+  test::prepareRecord(record, keyword);
+  ASSERT_TRUE(service.getDatabase(record)) << textOf(record.ErrorMessage());
+  EXPECT_EQ(record.SsId(), sim::demoDatabaseId(keyword));
+  EXPECT_EQ(record.Info_strDate(), "180324");
+  EXPECT_EQ(record.Info_strDate_Dongle(), "DB:2024.03.18.0000,");
+  const std::uint32_t countries = record.Country_Total_Num();
+  ASSERT_GT(countries, 0u);
+
+  // The server's per-country counts agree with the cameras it sent.
+  std::uint64_t total = 0, strelka = 0, fake = 0;
+  for (std::uint32_t i = 0; i < countries; ++i) {
+    total += std::stoul(test::texts(record.Country_SpeedCam_Num())[i]);
+    strelka += std::stoul(test::texts(record.Country_Strelka_Num())[i]);
+    fake += std::stoul(test::texts(record.Country_Fake_Num())[i]);
+  }
+  EXPECT_EQ(record.Info_DataBase_Count(), total);
+  EXPECT_EQ(record.Info_DataBase_Count_NoStrelka(), total - strelka);
+  EXPECT_EQ(sizeOf(record.Download_Firmware_DATABASE()), 4 + 10 * total);
+  ASSERT_LE(total - strelka - fake, WebServer_GetDataBase::kMaxSelectedRecords);
+
+  // Every country, both categories left out: the sheet's total is what the rebuild writes.
+  SelectionDBViewController sheet;
+  sheet.setDataValue(test::texts(record.Country_Name()), test::texts(record.Country_SpeedCam_Num()),
+                     test::texts(record.Country_Strelka_Num()), test::texts(record.Country_Fake_Num()), countries);
+  RebuildOnSelect delegate(service, record);
+  sheet.setDelegate(&delegate);
+  sheet.checkBoxChanged(true, true);
+  for (std::size_t row = 0; row < sheet.rowCount(); ++row) sheet.shouldSelectRow(row);
+  EXPECT_EQ(sheet.total_selected_db_num, total - strelka - fake);
+  ASSERT_TRUE(sheet.selectClicked());
+  ASSERT_TRUE(delegate.rebuilt);
+  EXPECT_EQ(sizeOf(record.Download_Firmware_DATABASE()), 4 + 10 * std::size_t{sheet.total_selected_db_num});
 }
 
 TEST(GetDatabaseServer, UnreachableServerFailsWithAMessage) {
