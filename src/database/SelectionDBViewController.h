@@ -2,7 +2,9 @@
 //
 // Holds the sheet's state and algorithms; a front end binds its table, two
 // check boxes, select button and hidden total label to it. Totals are
-// unsigned 32-bit and wrap; a choice may hold at most 9300 cameras.
+// unsigned 32-bit and wrap; a choice may hold at most 9300 cameras. Counts
+// are texts read as whole numbers (leading blanks, optional sign, digits;
+// no number counts 0; clamped to the signed 32-bit range).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@ class SelectionDBViewController {
  public:
   static constexpr std::uint32_t kLimit = 9300;
 
+  // Takes at most as many rows as the shortest list holds, whatever `count` says.
   void setDataValue(const std::vector<std::string>& names, const std::vector<std::string>& totals,
                     const std::vector<std::string>& strelka, const std::vector<std::string>& fake,
                     std::uint32_t count);
@@ -31,7 +34,9 @@ class SelectionDBViewController {
   bool shouldSelectRow(std::size_t row);
   // A check box changed to the given states.
   void checkBoxChanged(bool strelkaOn, bool fakeOn);
-  // The select button. Returns true when the choice was confirmed (the sheet closes and the delegate was called).
+  // The select button. When the total is 1..9300 it stores the check box
+  // states, calls the delegate and returns true: the front end then closes
+  // the sheet. Otherwise nothing happens and it returns false.
   bool selectClicked();
 
   std::size_t rowCount() const { return arOptions.size(); }
@@ -40,7 +45,8 @@ class SelectionDBViewController {
   bool selectButtonVisible() const { return selectVisible_; }
   bool strelkaOn() const { return strelkaOn_; }
   bool fakeOn() const { return fakeOn_; }
-  // The text of label_main.
+  // The text of label_main: the total as "%d" prints it, so a wrapped total
+  // (above INT_MAX) shows as a negative number.
   std::string totalText() const;
 
   std::vector<std::string> arOptions;
