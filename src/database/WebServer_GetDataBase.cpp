@@ -218,7 +218,10 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
 
   if (lineCount < 3) fail(name::kLineMissing, "the database has fewer than three lines");
   const std::size_t cameraCount = lineCount - 3;
-  if (cameraCount > static_cast<std::size_t>(INT32_MAX)) fail(name::kTooLarge, "the database has too many cameras");
+  // The scramble takes a signed 32-bit length: the whole image must fit it.
+  if (cameraCount > (static_cast<std::size_t>(INT32_MAX) - 4) / 10) {
+    fail(name::kTooLarge, "the database has too many cameras");
+  }
 
   // All records live in one block; the lists hold pointers into it that share
   // its lifetime. The lists are filled once the body is released, which keeps
@@ -262,12 +265,12 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   Bytes full;
   Change_Hex_Format(static_cast<std::int32_t>(cameraCount), DB_Struct_, full);
   Bytes partial = packedSubset(full, DB_Struct_, DB_Struct_noStrelka_);
-  if (!ChangeSecurityCode(record, full, static_cast<std::int32_t>(std::min<std::size_t>(full.size(), INT32_MAX)))) {
+  if (!ChangeSecurityCode(record, full, static_cast<std::int32_t>(full.size()))) {
     fail(name::kKeyUnread, "the device key has not been read");
   }
   HexFormat_DB_ = makeBuffer(std::move(full));
   record.setDownload_Firmware_DATABASE(HexFormat_DB_);
-  if (!ChangeSecurityCode(record, partial, static_cast<std::int32_t>(std::min<std::size_t>(partial.size(), INT32_MAX)))) {
+  if (!ChangeSecurityCode(record, partial, static_cast<std::int32_t>(partial.size()))) {
     fail(name::kKeyUnread, "the device key has not been read");
   }
   HexFormat_DB_noStrelka_ = makeBuffer(std::move(partial));
