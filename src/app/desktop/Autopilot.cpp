@@ -90,7 +90,20 @@ void Autopilot::onProgress(int value) {
   if (!window_.ui().circle_progressbar_download->isVisible()) return;
   downloadingSeen_ = true;
   say("downloading");
-  snapshot("4-downloading");
+  // The worker posts the bar first and the percentage line next: picture the
+  // window once the line has caught up (or after a short while regardless).
+  auto* waiter = new QTimer(this);
+  waiter->setInterval(10);
+  connect(waiter, &QTimer::timeout, this, [this, waiter, tries = 0]() mutable {
+    const QString line = window_.ui().txt_Infomation->text();
+    const QString bar = QString::number(window_.ui().progressbar_download->value());
+    if (line.startsWith(bar + QLatin1Char(' ')) || ++tries >= 50) {
+      waiter->stop();
+      waiter->deleteLater();
+      snapshot("4-downloading");
+    }
+  });
+  waiter->start();
 }
 
 void Autopilot::onDownloadFinished(bool ok) {

@@ -3,31 +3,12 @@
 #include <QCloseEvent>
 
 #include "app/desktop/QtWindowSurface.h"
+#include "app/desktop/Style.h"
 #include "ui_Main.h"
 
 namespace zpx::desktop {
 
 namespace {
-
-const char* const kButtonStyle =
-    "QPushButton { background-color: #ff8a00; color: #111111; border: none; border-radius: 8px;"
-    " padding: 8px 22px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #ffa033; }"
-    "QPushButton:pressed { background-color: #e07000; }"
-    "QPushButton:disabled { background-color: #24272c; color: #5f6670; }";
-
-const char* const kProgressStyle =
-    "QProgressBar { background-color: #1c1f24; border: none; border-radius: 4px; }"
-    "QProgressBar::chunk { border-radius: 4px; background-color: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-    " stop:0 #ffb400, stop:1 #ff6a00); }";
-
-const char* const kCheckStyle =
-    "QCheckBox { spacing: 0px; }"
-    "QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid #9aa4b1; border-radius: 4px;"
-    " background: #101214; }"
-    "QCheckBox::indicator:checked { background: #ff8a00; border-color: #ff8a00; }"
-    "QCheckBox::indicator:disabled { border-color: #4a5058; }"
-    "QCheckBox::indicator:checked:disabled { background: #8a5410; border-color: #8a5410; }";
 
 void setTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -79,13 +60,16 @@ void MainWindow::applyLook() {
     setTextColour(label, Colours::text());
   }
   ui_->ImageView_ZPX_DB->hide();
+  ui_->databaseHeading->setText(qtTrId("ui_database_heading"));
+  ui_->databaseHeading->hide();
+  setTextColour(ui_->databaseHeading, QColor(0x9a, 0xa4, 0xb1));
 
   ui_->btn_connect->setText(qtTrId("ui_connect"));
   ui_->btn_download->setText(qtTrId("ui_download"));
-  ui_->btn_connect->setStyleSheet(kButtonStyle);
-  ui_->btn_download->setStyleSheet(kButtonStyle);
-  ui_->progressbar_download->setStyleSheet(kProgressStyle);
-  ui_->checkbox_gui_audio->setStyleSheet(kCheckStyle);
+  ui_->btn_connect->setStyleSheet(style::kButton);
+  ui_->btn_download->setStyleSheet(style::kButton);
+  ui_->progressbar_download->setStyleSheet(style::kProgress);
+  ui_->checkbox_gui_audio->setStyleSheet(style::kCheckBox);
 
   // Widgets the workflows hide and show keep their place: nothing jumps.
   keepPlaceWhenHidden(ui_->checkbox_gui_audio);

@@ -136,6 +136,8 @@ void QtWindowSurface::setDatabasePanel(bool captionHidden, const std::string& ca
     ui_.ImageView_ZPX_DB->hide();
     ui_.txt_ZPX_DB->setHidden(captionHidden);
     ui_.txt_ZPX_DB->setText(caption);
+    // The small heading names what the caption is; it goes with the caption.
+    ui_.databaseHeading->setVisible(!captionHidden && !caption.trimmed().isEmpty());
   });
 }
 

@@ -4,6 +4,7 @@
 #include <QTableWidgetItem>
 
 #include "app/desktop/QtWindowSurface.h"
+#include "app/desktop/Style.h"
 #include "ui_SelectionDBView.h"
 
 namespace zpx::desktop {
@@ -44,6 +45,12 @@ SelectionSheet::SelectionSheet(std::shared_ptr<SelectionDBViewController> contro
   ui_->CheckBox_Strelka->setText(qtTrId("ui_sheet_no_strelka"));
   ui_->CheckBox_Fake->setText(qtTrId("ui_sheet_no_fake"));
   ui_->btn_Select->setText(qtTrId("ui_sheet_select"));
+
+  ui_->btn_Select->setStyleSheet(style::kButton);
+  ui_->CheckBox_Strelka->setStyleSheet(style::kCheckBox);
+  ui_->CheckBox_Fake->setStyleSheet(style::kCheckBox);
+  ui_->tty->setStyleSheet(style::kTable);
+  ui_->sheetSummary->setPalette(palette);
 
   QTableWidget* table = ui_->tty;
   table->horizontalHeaderItem(0)->setData(kColumnIdRole, QString::fromLatin1(kCityColumn));
@@ -123,7 +130,10 @@ void SelectionSheet::reload() {
   ui_->btn_Select->setVisible(controller_->selectButtonVisible());
   const QString total = QString::fromStdString(controller_->totalText());
   ui_->label_main->setText(total);
-  ui_->sheetSummary->setText(qtTrId("ui_sheet_total").arg(total).arg(SelectionDBViewController::kLimit));
+  const QString summary = qtTrId("ui_sheet_total");
+  ui_->sheetSummary->setText(summary.contains(QLatin1String("%2"))
+                                 ? summary.arg(total).arg(SelectionDBViewController::kLimit)
+                                 : total);
 }
 
 }  // namespace zpx::desktop

@@ -1,5 +1,6 @@
 // zpx-updater: the desktop updater. See Options.h for the command line.
 #include <QApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -46,6 +47,29 @@ void closeOnSignals(QWidget& window) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+// Reports the window's first paint and closes it (--quit-when-ready).
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(QWidget* window) : QObject(window), window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Opaque children cover the window itself: any paint inside it counts.
+    if (event->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_) {
+      done_ = true;
+      QTimer::singleShot(0, window_, [window = window_] {
+        std::puts("zpx-updater: ready");
+        std::fflush(stdout);
+        window->close();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool done_ = false;
+};
 
 void logLine(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -106,11 +130,8 @@ int main(int argc, char* argv[]) {
   window.show();
   delegate.applicationDidFinishLaunching();
   if (options.quitWhenReady) {
-    QTimer::singleShot(0, &window, [&window] {
-      std::puts("zpx-updater: ready");
-      std::fflush(stdout);
-      window.close();
-    });
+    // Ready means painted once: the user would see the window now.
+    app.installEventFilter(new FirstPaint(&window));
   }
   const int status = app.exec();
   window.shutdown();

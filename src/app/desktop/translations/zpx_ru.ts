@@ -99,5 +99,9 @@
         <source>Cameras selected: %1 of %2</source>
         <translation>Выбрано камер: %1 из %2</translation>
     </message>
+    <message id="ui_database_heading">
+        <source>Camera database</source>
+        <translation>База камер</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,36 @@
+// The window's look beyond the layouts: orange actions on black.
+#pragma once
+
+namespace zpx::desktop::style {
+
+inline constexpr const char* kButton =
+    "QPushButton { background-color: #ff8a00; color: #111111; border: none; border-radius: 8px;"
+    " padding: 8px 22px; font-weight: bold; }"
+    "QPushButton:hover { background-color: #ffa033; }"
+    "QPushButton:pressed { background-color: #e07000; }"
+    "QPushButton:disabled { background-color: #24272c; color: #5f6670; }";
+
+inline constexpr const char* kProgress =
+    "QProgressBar { background-color: #1c1f24; border: none; border-radius: 4px; }"
+    "QProgressBar::chunk { border-radius: 4px; background-color: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+    " stop:0 #ffb400, stop:1 #ff6a00); }";
+
+inline constexpr const char* kCheckBox =
+    "QCheckBox { color: #ffffff; spacing: 8px; }"
+    "QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid #9aa4b1; border-radius: 4px;"
+    " background: #101214; }"
+    "QCheckBox::indicator:checked { background: #ff8a00; border-color: #ff8a00; }"
+    "QCheckBox::indicator:disabled { border-color: #4a5058; }"
+    "QCheckBox::indicator:checked:disabled { background: #8a5410; border-color: #8a5410; }";
+
+inline constexpr const char* kTable =
+    "QTableWidget { background-color: #0d0f12; alternate-background-color: #15181c; color: #ffffff;"
+    " border: 1px solid #2a2f36; border-radius: 6px; selection-background-color: #2a2f36; }"
+    "QHeaderView::section { background-color: #1c1f24; color: #9aa4b1; border: none; padding: 5px 8px; }"
+    "QTableCornerButton::section { background-color: #1c1f24; border: none; }"
+    "QScrollBar:vertical { background: #0d0f12; width: 10px; margin: 2px; }"
+    "QScrollBar::handle:vertical { background: #3a4048; border-radius: 3px; min-height: 24px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
+}  // namespace zpx::desktop::style

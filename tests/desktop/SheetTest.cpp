@@ -1,0 +1,198 @@
+// The selection sheet driven by real clicks on its table, check boxes and button.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "DesktopTestSupport.h"
+#include "app/desktop/SelectionSheet.h"
+
+using namespace zpx;
+using namespace zpx::desktop;
+using namespace zpx::desktop::testing;
+
+namespace {
+
+struct Country {
+  std::string name, total, strelka, fake;
+};
+
+struct RecordingDelegate : SelectDelegate {
+  int calls = 0;
+  std::vector<std::string> marks;
+  bool strelka = false, fake = false;
+  void slectedData(const std::vector<std::string>& m, std::uint8_t s, std::uint8_t f) override {
+    ++calls;
+    marks = m;
+    strelka = s != 0;
+    fake = f != 0;
+  }
+};
+
+}  // namespace
+
+class SheetTest : public QObject {
+  Q_OBJECT
+
+ private:
+  EnglishTable table_;
+  RecordingDelegate delegate_;
+  std::unique_ptr<SelectionSheet> sheet_;
+
+  void open(const std::vector<Country>& countries) {
+    std::vector<std::string> names, totals, strelka, fake;
+    for (const Country& c : countries) {
+      names.push_back(c.name);
+      totals.push_back(c.total);
+      strelka.push_back(c.strelka);
+      fake.push_back(c.fake);
+    }
+    auto controller = std::make_shared<SelectionDBViewController>();
+    controller->setDataValue(names, totals, strelka, fake, static_cast<std::uint32_t>(countries.size()));
+    controller->setDelegate(&delegate_);
+    sheet_ = std::make_unique<SelectionSheet>(controller);
+    sheet_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet_.get()));
+  }
+  Ui::SelectionDBView& ui() { return sheet_->ui(); }
+  QString markCell(int row) { return ui().tty->item(row, 1 - sheet_->cityColumn())->text(); }
+  QString total() { return ui().label_main->text(); }
+  bool selectShown() { return ui().btn_Select->isVisible(); }
+
+  // A (5000, 100 Strelka, 50 Fake) and B (4400, 10, 0).
+  void openAB() { open({{"A", "5000", "100", "50"}, {"B", "4400", "10", "0"}}); }
+
+ private slots:
+  void init() { delegate_ = RecordingDelegate(); }
+  void cleanup() { sheet_.reset(); }
+
+  void opensEmptyAndBlack() {
+    openAB();
+    QCOMPARE(sheet_->windowTitle(), QStringLiteral("Загрузка завершена."));
+    QCOMPARE(sheet_->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(sheet_->cityColumn(), 0);
+    QCOMPARE(ui().tty->item(1, 0)->text(), QStringLiteral("B"));
+    QCOMPARE(markCell(0), QStringLiteral("NO"));
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    QVERIFY(!selectShown());
+    QVERIFY(ui().label_main->isHidden());
+    QVERIFY(!ui().CheckBox_Strelka->isChecked());
+    QVERIFY(!ui().CheckBox_Fake->isChecked());
+  }
+
+  void refusedRowAndRecompute() {
+    openAB();
+    clickRow(ui().tty, 0);
+    QCOMPARE(markCell(0), QStringLiteral("YES"));
+    QCOMPARE(total(), QStringLiteral("5000"));
+    QVERIFY(selectShown());
+    QVERIFY(ui().tty->selectedItems().isEmpty());
+
+    clickRow(ui().tty, 1);  // 9400: refused
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    QCOMPARE(total(), QStringLiteral("5000"));
+    QVERIFY(selectShown());
+
+    click(ui().CheckBox_Strelka);
+    QCOMPARE(total(), QStringLiteral("4900"));
+    clickRow(ui().tty, 1);
+    QCOMPARE(markCell(1), QStringLiteral("YES"));
+    QCOMPARE(total(), QStringLiteral("9290"));
+  }
+
+  void checkBoxOverLimitResetsChoice() {
+    openAB();
+    click(ui().CheckBox_Strelka);
+    click(ui().CheckBox_Fake);
+    clickRow(ui().tty, 0);
+    clickRow(ui().tty, 1);
+    QCOMPARE(total(), QStringLiteral("9240"));
+    click(ui().CheckBox_Strelka);  // 9350 with Strelka back in
+    QCOMPARE(markCell(0), QStringLiteral("NO"));
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    QCOMPARE(total(), QStringLiteral("0"));
+    QVERIFY(!selectShown());
+  }
+
+  void limitIsInclusive_data() {
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("exactly 9300") << "4300" << "YES";
+    QTest::newRow("9301") << "4301" << "NO";
+  }
+  void limitIsInclusive() {
+    QFETCH(QString, second);
+    QFETCH(QString, mark);
+    open({{"A", "5000", "0", "0"}, {"B", second.toStdString(), "0", "0"}});
+    clickRow(ui().tty, 0);
+    clickRow(ui().tty, 1);
+    QCOMPARE(markCell(1), mark);
+  }
+
+  void negativeContributionWrapsAndIsRefused() {
+    open({{"A", "100", "0", "0"}, {"B", "10", "50", "50"}});
+    click(ui().CheckBox_Strelka);
+    clickRow(ui().tty, 0);
+    clickRow(ui().tty, 1);  // 100 - 40 is fine: B's contribution is -40
+    QCOMPARE(markCell(1), QStringLiteral("YES"));
+    QCOMPARE(total(), QStringLiteral("60"));
+    clickRow(ui().tty, 0);  // taking A out would leave -40: wrapped, but removal is allowed
+    clickRow(ui().tty, 1);
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    clickRow(ui().tty, 1);  // alone it wraps below zero: refused
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    QVERIFY(!selectShown());
+  }
+
+  void zeroContributionCannotBeConfirmed() {
+    open({{"A", "0", "0", "0"}});
+    clickRow(ui().tty, 0);
+    QCOMPARE(markCell(0), QStringLiteral("YES"));
+    QVERIFY(selectShown());
+    QCOMPARE(total(), QStringLiteral("0"));
+    click(ui().btn_Select);
+    QCOMPARE(delegate_.calls, 0);
+    QVERIFY(sheet_->isVisible());
+  }
+
+  void takingLastCountryOutHidesSelect() {
+    openAB();
+    clickRow(ui().tty, 0);
+    QVERIFY(selectShown());
+    clickRow(ui().tty, 0);
+    QCOMPARE(markCell(0), QStringLiteral("NO"));
+    QCOMPARE(total(), QStringLiteral("0"));
+    QVERIFY(!selectShown());
+  }
+
+  void noCountriesNoSelect() {
+    open({});
+    QCOMPARE(ui().tty->rowCount(), 0);
+    click(ui().CheckBox_Fake);
+    QVERIFY(!selectShown());
+  }
+
+  void confirmationReportsBoxesAtThatMoment() {
+    openAB();
+    click(ui().CheckBox_Fake);
+    clickRow(ui().tty, 1);
+    click(ui().CheckBox_Strelka);
+    click(ui().CheckBox_Strelka);
+    click(ui().btn_Select);
+    QCOMPARE(delegate_.calls, 1);
+    QCOMPARE(delegate_.marks, (std::vector<std::string>{"NO", "YES"}));
+    QVERIFY(!delegate_.strelka);
+    QVERIFY(delegate_.fake);
+    QVERIFY(!sheet_->isVisible());
+  }
+
+  void closingOtherwiseReportsNothing() {
+    openAB();
+    clickRow(ui().tty, 0);
+    QTest::keyClick(sheet_.get(), Qt::Key_Escape);
+    QVERIFY(!sheet_->isVisible());
+    QCOMPARE(delegate_.calls, 0);
+  }
+};
+
+QTEST_MAIN(SheetTest)
+#include "SheetTest.moc"
