@@ -17,51 +17,78 @@ bool parsePace(const std::string& text, double& value) {
 }  // namespace
 
 std::optional<std::string> parseOptions(const std::vector<std::string>& arguments, DesktopOptions& options) {
+  bool paceGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
+    std::string argument = arguments[i];
+    std::optional<std::string> inlineValue;  // --name=value
+    if (argument.rfind("--", 0) == 0) {
+      if (const auto equals = argument.find('='); equals != std::string::npos) {
+        inlineValue = argument.substr(equals + 1);
+        argument.resize(equals);
+      }
+    }
     auto value = [&](std::string& out) -> std::optional<std::string> {
-      if (i + 1 >= arguments.size()) return argument + " needs a value";
-      out = arguments[++i];
+      if (inlineValue) {
+        out = *inlineValue;
+      } else if (i + 1 < arguments.size()) {
+        out = arguments[++i];
+      } else {
+        return argument + " needs a value";
+      }
+      if (out.empty()) return argument + " needs a value";
+      return std::nullopt;
+    };
+    auto flag = [&](bool& out) -> std::optional<std::string> {
+      if (inlineValue) return argument + " takes no value";
+      out = true;
       return std::nullopt;
     };
     std::optional<std::string> problem;
     if (argument == "--demo") {
-      options.demo = true;
+      problem = flag(options.demo);
     } else if (argument == "--model") {
       problem = value(options.model);
+    } else if (argument == "--list-models") {
+      problem = flag(options.listModels);
     } else if (argument == "--pace") {
       std::string text;
       problem = value(text);
       if (!problem && !parsePace(text, options.pace)) problem = "--pace needs a number of 0 or more, e.g. 0.2";
+      paceGiven = true;
     } else if (argument == "--server") {
       problem = value(options.server);
     } else if (argument == "--probe-url") {
       problem = value(options.probeUrl);
     } else if (argument == "--autorun") {
-      options.autorun = true;
+      problem = flag(options.autorun);
     } else if (argument == "--snapshot-dir") {
       problem = value(options.snapshotDir);
     } else if (argument == "--quit-when-done") {
-      options.quitWhenDone = true;
+      problem = flag(options.quitWhenDone);
     } else if (argument == "--quit-when-ready") {
-      options.quitWhenReady = true;
+      problem = flag(options.quitWhenReady);
     } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
+      problem = flag(options.help);
     } else {
       problem = "unknown option " + argument;
     }
     if (problem) return problem;
   }
-  if ((!options.model.empty() || options.pace != 1.0) && !options.demo) return "--model and --pace need --demo";
+  while (!options.server.empty() && options.server.back() == '/') options.server.pop_back();
+  if (options.help || options.listModels) return std::nullopt;
+  if (!options.demo && !options.model.empty()) return "--model needs --demo";
+  if (!options.demo && paceGiven) return "--pace needs --demo: a real detector always gets the pauses it needs";
   return std::nullopt;
 }
 
 std::string usageText() {
   return "Usage: zpx-updater [--demo [--model NAME] [--pace FACTOR]] [--server URL] [--probe-url URL]\n"
+         "       zpx-updater --demo --list-models\n"
          "\n"
          "Updates a ZPX detector connected over USB.\n"
          "  --demo           run against a simulated detector and a built-in update server\n"
-         "  --model NAME     detector model of the demo\n"
+         "  --model NAME     detector model of the demo (default: the first listed)\n"
+         "  --list-models    print the demo models, one per line, and exit\n"
          "  --pace FACTOR    scale of the demo's pauses (1 = real time, 0 = none)\n"
          "  --server URL     use another update server\n"
          "  --probe-url URL  use another page to check the internet connection\n";

@@ -3,8 +3,10 @@
 //   zpx-updater                      the detector on USB, the configured update server
 //   zpx-updater --demo [--model NAME] [--pace FACTOR]
 //                                    a simulated detector and the in-process test server
+//   zpx-updater --demo --list-models the demo models, one per line
 //   --server URL                     another update server (base address)
 //   --probe-url URL                  another page for the connectivity probe
+// Values may also be given as --name=value.
 //
 // Automation (tests, screenshots, the start-up bench; not shown in --help):
 //   --autorun                        press Connect, choose every country that fits,
@@ -24,8 +26,9 @@ namespace zpx::desktop {
 struct DesktopOptions {
   bool demo = false;
   std::string model;   // empty: the catalog's default model
+  bool listModels = false;
   double pace = 1.0;   // scale of every pause in the demo
-  std::string server;  // empty: as configured
+  std::string server;  // empty: as configured; trailing slashes removed
   std::string probeUrl;
   bool autorun = false;
   std::string snapshotDir;

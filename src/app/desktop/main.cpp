@@ -89,6 +89,16 @@ int main(int argc, char* argv[]) {
     std::fputs(zpx::desktop::usageText().c_str(), stdout);
     return 0;
   }
+  if (options.listModels) {
+    for (const auto& model : zpx::sim::demoModels()) std::printf("%s\n", model.name.c_str());
+    return 0;
+  }
+  const std::string model = options.model.empty() ? zpx::sim::demoModels().front().name : options.model;
+  if (options.demo && !zpx::sim::findDemoModel(model)) {
+    std::fprintf(stderr, "zpx-updater: no demo model \"%s\"; the models are:\n", model.c_str());
+    for (const auto& known : zpx::sim::demoModels()) std::fprintf(stderr, "  %s\n", known.name.c_str());
+    return 2;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZPX Updater"));
@@ -98,13 +108,15 @@ int main(int argc, char* argv[]) {
   zpx::AppEnvironment environment;
   std::unique_ptr<zpx::sim::DemoEnvironment> demo;
   if (options.demo) {
-    const std::string model = options.model.empty() ? zpx::sim::demoModels().front().name : options.model;
-    demo = zpx::sim::DemoEnvironment::start(model, options.server);
+    try {
+      demo = zpx::sim::DemoEnvironment::start(model, options.server);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zpx-updater: the demo's update server could not start: %s\n", e.what());
+      return 1;
+    }
     if (!demo) {
-      std::fprintf(stderr, "zpx-updater: no demo model \"%s\"; models:", model.c_str());
-      for (const auto& known : zpx::sim::demoModels()) std::fprintf(stderr, " %s", known.name.c_str());
-      std::fputs("\n", stderr);
-      return 2;
+      std::fprintf(stderr, "zpx-updater: the demo could not start\n");
+      return 1;
     }
     environment.attacher = demo->attacher();
     environment.server = zpx::ServerAccess{std::make_shared<zpx::CurlFetch>(), demo->serverConfig()};
