@@ -291,7 +291,6 @@ class DeviceFaults : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DeviceFaults, EveryDownloadTransferFaultedEndsOnTheRightFailureScreen) {
   const CleanRun run = cleanRun(GetParam());
-  const std::size_t stride = faultStride();
   Tally tally("device/download/" + run.model);
   std::size_t failed = 0, harmless = 0;
 
@@ -312,12 +311,17 @@ TEST_P(DeviceFaults, EveryDownloadTransferFaultedEndsOnTheRightFailureScreen) {
     (ok ? harmless : failed)++;
   };
 
-  for (std::size_t op = run.connectOps; op < run.ops.size(); op += stride) {
-    for (Kind kind : {Kind::FailTransfer, Kind::Stall, Kind::Detach}) runCase(kind, op);
+  std::size_t index = 0;
+  for (std::size_t op = run.connectOps; op < run.ops.size(); ++op) {
+    for (Kind kind : {Kind::FailTransfer, Kind::Stall, Kind::Detach}) {
+      if (sampled(index++)) runCase(kind, op);
+    }
   }
   std::size_t reads = 0;
   for (const auto& t : run.log) reads += t.operation == kOpRead;
-  for (std::size_t read = run.connectReads; read < reads; read += stride) runCase(Kind::ChangeReadBack, read);
+  for (std::size_t read = run.connectReads; read < reads; ++read) {
+    if (sampled(index++)) runCase(Kind::ChangeReadBack, read);
+  }
 
   std::printf("  %s: %zu failure screens, %zu harmless faults (success with the clean memory)\n", run.model.c_str(),
               failed, harmless);
@@ -331,7 +335,6 @@ TEST_P(DeviceFaults, EveryDownloadTransferFaultedEndsOnTheRightFailureScreen) {
 
 TEST_P(DeviceFaults, EveryConnectTransferFaultedEndsOnTheRightScreen) {
   const CleanRun run = cleanRun(GetParam());
-  const std::size_t stride = faultStride();
   Tally tally("device/connect/" + run.model);
 
   const auto runCase = [&](Kind kind, std::size_t at) {
@@ -381,10 +384,11 @@ TEST_P(DeviceFaults, EveryConnectTransferFaultedEndsOnTheRightScreen) {
     tally.add(label, problems);
   };
 
-  for (std::size_t op = 0; op < run.connectOps; op += stride) {
+  // A few dozen cases: every one runs at any stride.
+  for (std::size_t op = 0; op < run.connectOps; ++op) {
     for (Kind kind : {Kind::FailTransfer, Kind::Stall, Kind::Detach}) runCase(kind, op);
   }
-  for (std::size_t read = 0; read < run.connectReads; read += stride) runCase(Kind::ChangeReadBack, read);
+  for (std::size_t read = 0; read < run.connectReads; ++read) runCase(Kind::ChangeReadBack, read);
   tally.finish();
 }
 

@@ -46,6 +46,19 @@ inline std::size_t faultStride() {
   return value == 0 ? 1 : value;
 }
 
+// Whether the matrix runs its case number `index` under the stride: every
+// case at stride 1, otherwise a fixed scattered share of 1 in `stride`, so
+// that every fault kind and every transfer role keeps its part.
+inline bool sampled(std::size_t index) {
+  static const std::size_t stride = faultStride();
+  if (stride <= 1) return true;
+  std::uint64_t x = index + 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return x % stride == 0;
+}
+
 // A hang cannot be unwound (the worker holds the controller), so it ends the program.
 [[noreturn]] inline void hung(const std::string& what) {
   std::fprintf(stderr, "HANG: %s did not end within %.0f s\n", what.c_str(), kWatchdogSeconds);
@@ -249,17 +262,42 @@ class DirectAttacher : public DeviceAttacher {
   std::atomic<bool> cancelled_{false};
 };
 
-// One test update server with the whole demo catalog, started once per program
+// One test update server with the whole demo catalog, started on first use
 // and shared by every case (cases run one after another).
-inline sim::TestUpdateServer& sharedServer() {
-  static sim::TestUpdateServer* server = [] {
-    auto* s = new sim::TestUpdateServer();  // lives until the program ends
-    s->start();
-    sim::installDemoCatalog(*s);
+class SharedServer : public ::testing::Environment {
+ public:
+  static sim::TestUpdateServer& get() {
+    std::lock_guard lock(mutex());
+    auto& s = slot();
+    if (!s) {
+      s = std::make_unique<sim::TestUpdateServer>();
+      s->start();
+      sim::installDemoCatalog(*s);
+    }
+    return *s;
+  }
+  // Stopped before the program's exit handlers run: a server thread may still
+  // be streaming an answer the client gave up on.
+  void TearDown() override {
+    std::lock_guard lock(mutex());
+    if (slot()) slot()->stop();
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::unique_ptr<sim::TestUpdateServer>& slot() {
+    static std::unique_ptr<sim::TestUpdateServer> s;
     return s;
-  }();
-  return *server;
-}
+  }
+};
+
+inline ::testing::Environment* const kSharedServerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SharedServer);
+
+inline sim::TestUpdateServer& sharedServer() { return SharedServer::get(); }
 
 // The shared server with the given time-outs, and a client that refuses
 // bodies above 1 MiB (so an oversized answer ends quickly).

@@ -201,7 +201,6 @@ class Quitting : public ::testing::TestWithParam<std::string> {};
 TEST_P(Quitting, ClosingTheWindowAtAnyStepEndsEveryWorkerPromptly) {
   const std::string model = GetParam();
   const auto [connect, download] = cleanTrace(model);
-  const std::size_t stride = faultStride();
   Tally tally("quit/" + model);
 
   // stage: 0 Connect, 1 Download; at: a window change (byPause false) or a pause.
@@ -236,10 +235,19 @@ TEST_P(Quitting, ClosingTheWindowAtAnyStepEndsEveryWorkerPromptly) {
     tally.add(label, problems);
   };
 
-  for (std::size_t k = 1; k <= connect.calls; k += stride) runCase(0, false, k);
-  for (std::size_t k = 1; k <= connect.pauses; k += stride) runCase(0, true, k);
-  for (std::size_t k = 1; k <= download.calls; k += stride) runCase(1, false, k);
-  for (std::size_t k = 1; k <= download.pauses; k += stride) runCase(1, true, k);
+  std::size_t index = 0;
+  for (std::size_t k = 1; k <= connect.calls; ++k) {
+    if (sampled(index++)) runCase(0, false, k);
+  }
+  for (std::size_t k = 1; k <= connect.pauses; ++k) {
+    if (sampled(index++)) runCase(0, true, k);
+  }
+  for (std::size_t k = 1; k <= download.calls; ++k) {
+    if (sampled(index++)) runCase(1, false, k);
+  }
+  for (std::size_t k = 1; k <= download.pauses; ++k) {
+    if (sampled(index++)) runCase(1, true, k);
+  }
   tally.finish();
 }
 
