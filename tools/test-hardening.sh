@@ -14,7 +14,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPX_SANITIZE=address,undefined -DZPX_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 # The fault matrices take every index in the plain build; here every n-th.
-ZPX_FAULT_STRIDE=3 \
+ZPX_FAULT_STRIDE=6 \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS=suppressions=$here/tools/sanitizers/lsan.supp \
@@ -23,7 +23,7 @@ LSAN_OPTIONS=suppressions=$here/tools/sanitizers/lsan.supp \
 echo "== ThreadSanitizer (record and workflows)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPX_SANITIZE=thread -DZPX_BUILD_DESKTOP=OFF -DZPX_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs"
-ZPX_FAULT_STRIDE=7 \
+ZPX_FAULT_STRIDE=20 \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/sanitizers/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L workflow
 

@@ -123,7 +123,8 @@ void TestUpdateServer::Impl::handle(const httplib::Request& request, httplib::Re
       // Chunked, so no announced size warns the client: it has to count.
       response.set_chunked_content_provider("application/octet-stream",
                                             [](std::size_t offset, httplib::DataSink& sink) {
-                                              static const std::string zeros(kChunk, '\0');
+                                              // Never destroyed: a sender may still run while the program exits.
+                                              static const std::string& zeros = *new std::string(kChunk, '\0');
                                               if (offset >= kOversizedBytes) {
                                                 sink.done();
                                                 return true;
