@@ -60,7 +60,12 @@ std::string detailText(const Text& version, const std::string& name, std::string
 // The version inside the third ":"-piece of a verify block text (already upper-cased):
 // from the first digit that follows an upper-case letter that follows a digit, up to
 // the first byte outside the printable range. Nothing when the cut is reversed.
-std::optional<std::string> cutVersion(std::string_view piece) {
+//
+// A name for verify that itself holds a letter between digits ("4x20") would
+// pass for the tag, and the version would start inside the name: when the
+// piece opens with the (upper-cased) name followed by a tag letter, the
+// search starts behind the name. Every other piece is cut as it stands.
+std::optional<std::string> cutVersion(std::string_view piece, std::string_view upperName) {
   const auto isPrintable = [](unsigned char c) { return c >= 0x21 && c <= 0x7D; };
   const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
   const auto isUpper = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
@@ -71,6 +76,12 @@ std::optional<std::string> cutVersion(std::string_view piece) {
     return notFound;
   };
   const std::size_t e = find([&](unsigned char c) { return !isPrintable(c); }, 0, piece.size());
+  if (!upperName.empty() && piece.size() > upperName.size() && piece.substr(0, upperName.size()) == upperName &&
+      isUpper(static_cast<unsigned char>(piece[upperName.size()]))) {
+    const std::size_t digit = find(isDigit, upperName.size(), piece.size());
+    if (digit >= e) return std::nullopt;
+    return std::string(piece.substr(digit, e - digit));
+  }
   const std::size_t d1 = find(isDigit, 0, 0);
   const std::size_t u = find(isUpper, d1, 0);
   const std::size_t d2 = find(isDigit, u, 0);
@@ -250,21 +261,21 @@ bool ConnectedTargetInit::getDeviceVersion(ConnectedTargetInfo& record, MassStor
   switch (record.UpdateType()) {
     case 0:
       if (!record.isIncludeStar()) {
-        record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, 0));
+        record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, 0, name));
       }
-      record.setConnectedDevice_Version_RD_Current(getCurrentDeviceVersion(transport, rdPage, rdAddress, 1));
+      record.setConnectedDevice_Version_RD_Current(getCurrentDeviceVersion(transport, rdPage, rdAddress, 1, name));
       gpsDetail("Gx");
       rdDetail("RD");
       break;
     case 1:
     case 4:
-      record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, star));
+      record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, star, name));
       gpsDetail("Gx");
       record.setConnectedDevice_Version_RD_Current_detail("");
       break;
     case 2:
       // This type keeps its RD firmware's verify block at the GPS verify address.
-      record.setConnectedDevice_Version_RD_Current(getCurrentDeviceVersion(transport, rdPage, gpsAddress, 0));
+      record.setConnectedDevice_Version_RD_Current(getCurrentDeviceVersion(transport, rdPage, gpsAddress, 0, name));
       record.setConnectedDevice_Version_GPS_Current_detail("");
       rdDetail("RD");
       break;
@@ -276,7 +287,7 @@ bool ConnectedTargetInit::getDeviceVersion(ConnectedTargetInfo& record, MassStor
           record.setConnectedDevice_Version_RD_Current_detail(std::string(kUnknown));
         }
       } else {
-        record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, star));
+        record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, star, name));
         gpsDetail("");
         record.setConnectedDevice_Version_RD_Current_detail("");
       }
@@ -289,7 +300,8 @@ bool ConnectedTargetInit::getDeviceVersion(ConnectedTargetInfo& record, MassStor
 }
 
 Text ConnectedTargetInit::getCurrentDeviceVersion(MassStorageController& transport, std::uint32_t length,
-                                                  std::uint32_t address, std::uint8_t memoryCode) {
+                                                  std::uint32_t address, std::uint8_t memoryCode,
+                                                  const std::string& nameForVerify) {
   Bytes buffer;
   if (!readBlock(transport, memoryCode, address, length, buffer)) return std::nullopt;
   const std::string text = device_text::upToZero(buffer);
@@ -298,7 +310,7 @@ Text ConnectedTargetInit::getCurrentDeviceVersion(MassStorageController& transpo
   if (!device_text::containsBytes(buffer, device_text::kMarker)) return unknown;
   const auto pieces = device_text::split(text, [](char c) { return c == ':'; }, true);
   if (pieces.size() < 3) return unknown;
-  const auto version = cutVersion(device_text::upperAscii(pieces[2]));
+  const auto version = cutVersion(device_text::upperAscii(pieces[2]), device_text::upperAscii(nameForVerify));
   return version ? *version : unknown;
 }
 

@@ -25,8 +25,9 @@ class ConnectedTargetInit {
   bool getConnectedDeviceCurrentVersion(ConnectedTargetInfo& record, MassStorageController& transport);
   bool getDeviceVersion(ConnectedTargetInfo& record, MassStorageController& transport);
   // The version in one standard verify block, "UNKNOWN", or nothing when the read failed.
+  // `nameForVerify` lets a name holding a letter between digits ("4x20") be passed over.
   Text getCurrentDeviceVersion(MassStorageController& transport, std::uint32_t length, std::uint32_t address,
-                               std::uint8_t memoryCode);
+                               std::uint8_t memoryCode, const std::string& nameForVerify = {});
   bool getCurrentDeviceVersion_Dongle(ConnectedTargetInfo& record, MassStorageController& transport,
                                       std::uint32_t length, std::uint32_t address, std::uint8_t memoryCode);
 };
