@@ -45,9 +45,11 @@ QtWindowSurface::QtWindowSurface(Ui::Main& ui, QWidget* window) : ui_(ui), windo
 QtWindowSurface::~QtWindowSurface() { close(); }
 
 void QtWindowSurface::close() {
+  std::deque<Pending> dropped;  // destroyed outside the lock
   {
     std::lock_guard lock(gate_->mutex);
     gate_->closing = true;
+    dropped.swap(gate_->pending);
   }
   gate_->changed.notify_all();
   if (sheet_) sheet_->reject();
@@ -58,40 +60,43 @@ bool QtWindowSurface::closing() const {
   return gate_->closing;
 }
 
+void QtWindowSurface::runPosted() {
+  // Every hand-over goes through the gate's mutex; the queued call only wakes
+  // this thread, so what a worker posted is seen here in full and in order.
+  for (;;) {
+    Pending pending;
+    {
+      std::lock_guard lock(gate_->mutex);
+      if (gate_->closing || gate_->pending.empty()) return;
+      pending = std::move(gate_->pending.front());
+      gate_->pending.pop_front();
+    }
+    // The closing flag only changes on this thread: once it is set no posted
+    // operation touches a widget again, and its worker has been released.
+    pending.op();
+    {
+      std::lock_guard lock(gate_->mutex);
+      *pending.done = true;
+    }
+    gate_->changed.notify_all();
+  }
+}
+
 void QtWindowSurface::run(std::function<void()> op) {
   if (QThread::currentThread() == thread()) {
     if (!closing()) op();
     return;
   }
-  struct Call {
-    bool done = false;
-  };
-  auto call = std::make_shared<Call>();
+  auto done = std::make_shared<bool>(false);
   auto gate = gate_;
   {
     std::lock_guard lock(gate->mutex);
     if (gate->closing) return;
+    gate->pending.push_back(Pending{std::move(op), done});
   }
-  // The closing flag only changes on the GUI thread, where this also runs:
-  // once it is set no queued operation touches a widget again, and the
-  // waiting worker (whose arguments the operation copied) is released.
-  QMetaObject::invokeMethod(
-      this,
-      [gate, call, op = std::move(op)] {
-        {
-          std::lock_guard lock(gate->mutex);
-          if (gate->closing) return;
-        }
-        op();
-        {
-          std::lock_guard lock(gate->mutex);
-          call->done = true;
-        }
-        gate->changed.notify_all();
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, "runPosted", Qt::QueuedConnection);
   std::unique_lock lock(gate->mutex);
-  gate->changed.wait(lock, [&] { return call->done || gate->closing; });
+  gate->changed.wait(lock, [&] { return *done || gate->closing; });
 }
 
 void QtWindowSurface::setConnectEnabled(bool enabled) {

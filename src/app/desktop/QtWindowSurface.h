@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,11 +75,20 @@ class QtWindowSurface : public QObject, public WindowSurface {
   // A selection sheet has just been opened (GUI thread).
   void sheetPresented(SelectionSheet* sheet);
 
+ private slots:
+  // Runs the operations workers posted, oldest first.
+  void runPosted();
+
  private:
+  struct Pending {
+    std::function<void()> op;
+    std::shared_ptr<bool> done;  // guarded by the gate's mutex
+  };
   struct Gate {
     std::mutex mutex;
     std::condition_variable changed;
     bool closing = false;
+    std::deque<Pending> pending;
   };
 
   // Runs `op` on the GUI thread and waits for it (see the class comment).
