@@ -45,6 +45,11 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
   return length;
 }
 
+// Called by libcurl during a transfer (about once a second when idle); non-zero aborts it.
+int onProgress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 long timeoutMilliseconds(double seconds) {
   // curl reads 0 as "never"; anything that small or odd becomes 1 ms.
   if (!(seconds > 0.001)) return 1;
@@ -58,7 +63,7 @@ CurlFetch::CurlFetch(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) { i
 
 std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSeconds) {
   // A NUL would silently cut the address short: fetch nothing instead.
-  if (url.find('\0') != std::string::npos) return std::nullopt;
+  if (url.find('\0') != std::string::npos || cancelled_.load()) return std::nullopt;
 
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return std::nullopt;
@@ -82,6 +87,9 @@ std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSecond
   ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes_)) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBodyBytes) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &download) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFODATA, &cancelled_) == CURLE_OK;
   // Larger reads than libcurl's 16 KiB default keep firmware downloads at the speed of the curl tool.
   ok = ok && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_USERAGENT, "ZPX-Updater/1.0") == CURLE_OK;

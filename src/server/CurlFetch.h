@@ -9,6 +9,7 @@
 // error page is a body like any other. Local caches are bypassed.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "server/HttpFetch.h"
@@ -25,9 +26,11 @@ class CurlFetch : public HttpFetch {
   explicit CurlFetch(std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
 
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds) override;
+  void cancel() override { cancelled_.store(true); }
 
  private:
   std::size_t maxBodyBytes_;
+  std::atomic<bool> cancelled_{false};
 };
 
 // The program's server access: a CurlFetch and ServerConfig::fromEnvironment().

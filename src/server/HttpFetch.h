@@ -17,6 +17,10 @@ class HttpFetch {
   virtual ~HttpFetch() = default;
   // The body of a GET of `url`, or nothing when the transfer failed.
   virtual std::optional<Bytes> get(const std::string& url, double timeoutSeconds) = 0;
+
+  // Shutdown: ends the transfers in flight soon (without a body) and refuses
+  // later ones, so no worker outlives the window by a whole time-out.
+  virtual void cancel() {}
 };
 
 }  // namespace zpx

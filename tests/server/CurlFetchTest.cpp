@@ -64,6 +64,21 @@ TEST_F(CurlFetchTest, GivesUpAtTheTimeOut) {
   EXPECT_EQ(fetch.get(url("/slow"), 0.3), std::nullopt);
 }
 
+TEST_F(CurlFetchTest, CancelEndsATransferInFlightAndRefusesLaterOnes) {
+  server.setRoute("/slow", "late");
+  server.setFault("/slow", ServerFault::Delay, 30);
+  auto pending = std::async(std::launch::async, [&] { return fetch.get(url("/slow"), 60.0); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (server.requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_FALSE(server.requests().empty());
+  fetch.cancel();
+  // Well before the server's 30 s or the client's 60 s.
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(pending.get(), std::nullopt);
+  server.setRoute("/fast", "now");
+  EXPECT_EQ(fetch.get(url("/fast"), kTimeout), std::nullopt);
+}
+
 TEST_F(CurlFetchTest, UnreachableServerGivesNoBody) {
   sim::TestUpdateServer closed;
   closed.start();

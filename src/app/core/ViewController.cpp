@@ -122,6 +122,7 @@ void ViewController::checkStop() const {
 void ViewController::shutdown() {
   stop_.store(true);
   if (environment_.attacher) environment_.attacher->cancel();
+  if (environment_.server.fetch) environment_.server.fetch->cancel();
   if (auto transport = get(massStorageController)) transport->cancel();
   if (auto sleeper = std::dynamic_pointer_cast<SleepPacer>(environment_.pacer)) sleeper->interrupt();
   pollPacer_.interrupt();
