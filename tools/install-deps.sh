@@ -11,17 +11,30 @@ packages=(
   umockdev libumockdev-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick x11-apps fonts-dejavu-core librsvg2-bin
-  appstream desktop-file-utils dpkg-dev file
+  appstream desktop-file-utils dpkg-dev file locales
 )
+
+# A locale with a decimal comma, so the tests show numbers never follow the user's locale.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
+  command -v localedef >/dev/null 2>&1 || return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo localedef -i ru_RU -f UTF-8 ru_RU.UTF-8 || echo "could not generate ru_RU.UTF-8; the locale test will be skipped"
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locale
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+ensure_locale

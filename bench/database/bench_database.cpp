@@ -25,32 +25,14 @@
 #include <vector>
 
 #include "database/WebServer_GetDataBase.h"
+#include "sim/demo/Base64Encode.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using zpx::Bytes;
 
-std::string base64(const std::string& data) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 3 <= data.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(data[i]) << 16) | (static_cast<unsigned char>(data[i + 1]) << 8) |
-                       static_cast<unsigned char>(data[i + 2]);
-    for (int shift : {18, 12, 6, 0}) out += alphabet[(v >> shift) & 63];
-  }
-  const std::size_t rest = data.size() - i;
-  if (rest) {
-    unsigned v = static_cast<unsigned char>(data[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-    out += alphabet[(v >> 18) & 63];
-    out += alphabet[(v >> 12) & 63];
-    out += rest == 2 ? alphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
+std::string base64(const std::string& data) { return zpx::sim::base64Encode(data); }
 
 // Serves the three bodies. The database body is either copied per request,
 // as a real transfer allocates it, or handed over from a copy staged before

@@ -10,6 +10,7 @@
 #include "model/ConnectedTargetInfo.h"
 #include "server/HttpFetch.h"
 #include "server/ServerAccess.h"
+#include "sim/demo/Base64Encode.h"
 
 namespace zpx::test {
 
@@ -37,29 +38,7 @@ inline ServerAccess accessFor(std::shared_ptr<HttpFetch> fetch) {
   return access;
 }
 
-inline std::string base64(const std::string& data) {
-  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 3 <= data.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(data[i]) << 16) | (static_cast<unsigned char>(data[i + 1]) << 8) |
-                       static_cast<unsigned char>(data[i + 2]);
-    out += alphabet[(v >> 18) & 63];
-    out += alphabet[(v >> 12) & 63];
-    out += alphabet[(v >> 6) & 63];
-    out += alphabet[v & 63];
-  }
-  const std::size_t rest = data.size() - i;
-  if (rest) {
-    unsigned v = static_cast<unsigned char>(data[i]) << 16;
-    if (rest == 2) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-    out += alphabet[(v >> 18) & 63];
-    out += alphabet[(v >> 12) & 63];
-    out += rest == 2 ? alphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
+inline std::string base64(const std::string& data) { return sim::base64Encode(data); }
 
 // The device key bytes 1..9 (never zero, so every scrambled byte changes).
 inline List testKey() {
