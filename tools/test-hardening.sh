@@ -20,12 +20,12 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS=suppressions=$here/tools/sanitizers/lsan.supp \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-echo "== ThreadSanitizer (record and workflows)"
+echo "== ThreadSanitizer (record, workflows, terminal front end)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPX_SANITIZE=thread -DZPX_BUILD_DESKTOP=OFF -DZPX_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs"
 ZPX_FAULT_STRIDE=20 \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/sanitizers/tsan.supp" \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L workflow
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L 'workflow|terminal'
 
 echo "== Fuzzing (${fuzz_seconds} s per harness)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZPX_BUILD_FUZZ=ON \
