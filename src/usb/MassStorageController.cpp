@@ -116,17 +116,22 @@ bool MassStorageController::ReadFromDevice(std::uint8_t memoryCode, std::uint32_
                      /*dataIn=*/true, buffer, length, pipes, /*statusCounts=*/true);
 }
 
-bool MassStorageController::WriteToDevice(std::uint8_t memoryCode, std::uint32_t address, const std::uint8_t* data,
-                                          std::uint32_t length, MassStorageController& /*transport*/) {
+std::shared_ptr<BulkPipes> MassStorageController::prepareWrite(const std::uint8_t* data, std::uint32_t length) {
   // The working buffer holds one transfer: longer data would overflow it.
-  if (length == 0 || length > kBufferSize || data == nullptr) return false;
+  if (length == 0 || length > kBufferSize || data == nullptr) return nullptr;
   std::shared_ptr<BulkPipes> pipes;
   {
     std::lock_guard lock(mutex_);
     pipes = intf_;
   }
+  if (pipes) std::memcpy(workBuffer_.data(), data, length);
+  return pipes;
+}
+
+bool MassStorageController::WriteToDevice(std::uint8_t memoryCode, std::uint32_t address, const std::uint8_t* data,
+                                          std::uint32_t length, MassStorageController& /*transport*/) {
+  std::shared_ptr<BulkPipes> pipes = prepareWrite(data, length);
   if (!pipes) return false;
-  std::memcpy(workBuffer_.data(), data, length);
 
   if (memoryCode == 3) {
     // Storage pages go first to the block of the address with its top bit inverted.
@@ -144,14 +149,8 @@ bool MassStorageController::WriteToDevice(std::uint8_t memoryCode, std::uint32_t
 bool MassStorageController::WriteToDevice_Dongle(std::uint8_t memoryCode, std::uint32_t address,
                                                  const std::uint8_t* data, std::uint32_t length, std::uint32_t mode,
                                                  MassStorageController& /*transport*/) {
-  if (length == 0 || length > kBufferSize || data == nullptr) return false;
-  std::shared_ptr<BulkPipes> pipes;
-  {
-    std::lock_guard lock(mutex_);
-    pipes = intf_;
-  }
+  std::shared_ptr<BulkPipes> pipes = prepareWrite(data, length);
   if (!pipes) return false;
-  std::memcpy(workBuffer_.data(), data, length);
 
   if (memoryCode == 3 && mode == 1) {
     const std::uint32_t block = address / length;

@@ -56,6 +56,9 @@ class MassStorageController {
   std::string attachStatus() const;
 
  private:
+  // The pipes a write goes through, with the data copied into the working
+  // buffer; null for an unusable length or before attachment.
+  std::shared_ptr<BulkPipes> prepareWrite(const std::uint8_t* data, std::uint32_t length);
   bool transaction(std::array<std::uint8_t, 32>& command, std::uint32_t block, std::uint8_t memoryCode,
                    std::uint32_t length, bool dataIn, std::uint8_t* data, std::uint32_t dataLength,
                    const std::shared_ptr<BulkPipes>& pipes, bool statusCounts);
