@@ -14,6 +14,7 @@
 #include "app/desktop/Autopilot.h"
 #include "app/desktop/MainWindow.h"
 #include "app/desktop/Options.h"
+#include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Translations.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
@@ -129,8 +130,20 @@ int main(int argc, char* argv[]) {
   environment.pacer = std::make_shared<zpx::SleepPacer>(options.demo ? options.pace : 1.0);
   environment.log = logLine;
 
+  std::shared_ptr<zpx::DeviceAttacher> attacher = environment.attacher;
   zpx::desktop::AppDelegate delegate;
   zpx::desktop::MainWindow window(std::move(environment));
+  // A problem the user can fix while the wait for the detector goes on (the
+  // udev rule) shows in the lower line, instead of a silent wait.
+  QTimer attachStatus;
+  std::string reported;
+  QObject::connect(&attachStatus, &QTimer::timeout, [&] {
+    const std::string status = attacher->status();
+    if (status == reported) return;
+    reported = status;
+    if (!status.empty()) window.surface().setLowerText(status);
+  });
+  attachStatus.start(500);
   closeOnSignals(window);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] { delegate.applicationWillTerminate(); });
 
