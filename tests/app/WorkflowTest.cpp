@@ -774,5 +774,35 @@ TEST(Exceptions, AFailureEscapingAStageIsLoggedAndShownInsteadOfHanging) {
   EXPECT_EQ(h.last("connectSpinner:"), "connectSpinner:NO");
 }
 
+TEST(Exceptions, AFinishReportThatThrowsLeavesTheSuccessScreen) {
+  // The real client for every request but the finish report, which throws.
+  struct ReportThrows : HttpFetch {
+    CurlFetch real;
+    std::optional<Bytes> get(const std::string& url, double timeout) override {
+      if (url.find("/zpx_database/finish/") != std::string::npos) throw std::runtime_error("report exploded");
+      return real.get(url, timeout);
+    }
+  };
+  Harness h("X500");
+  AppEnvironment env;
+  env.attacher = h.demo->attacher();
+  env.server = ServerAccess{std::make_shared<ReportThrows>(), h.demo->serverConfig()};
+  env.pacer = h.pacer;
+  env.log = [&h](const std::string& line) {
+    std::lock_guard lock(h.diagnosticsMutex);
+    h.diagnostics.push_back(line);
+  };
+  h.vc = std::make_unique<ViewController>(h.surface, std::move(env));
+  h.vc->onConnectFinished = [&h](bool ok) { h.connected.set(ok); };
+  h.vc->onDownloadFinished = [&h](bool ok) { h.downloaded.set(ok); };
+  ASSERT_TRUE(h.connect());
+  EXPECT_TRUE(h.download());
+  EXPECT_EQ(h.last("upper:"), "upper:str_download_success");
+  EXPECT_EQ(h.last("lower:"), "lower:str_finish_coment");
+  EXPECT_EQ(h.last("device:").substr(h.last("device:").rfind('|')), "|COMPLETE");
+  ASSERT_EQ(h.diagnostics.size(), 1u);
+  EXPECT_EQ(h.diagnostics[0], "EE std::runtime_error , report exploded ");
+}
+
 }  // namespace
 }  // namespace zpx

@@ -638,8 +638,14 @@ bool ViewController::thread_Download(const std::string& /*object*/) {
     presentation_.setBtnDownload("NO");
     checkStop();
 
-    // The report changes nothing whatever the server answers.
-    if (environment_.server.fetch) (void)environment_.server.getPath(finishPath(textOf(record->SsId())));
+    // The report changes nothing whatever the server answers, and the update
+    // is already on the device: even a failing client leaves the success screen.
+    try {
+      if (environment_.server.fetch) (void)environment_.server.getPath(finishPath(textOf(record->SsId())));
+    } catch (...) {
+      auto [name, reason] = describeCurrentException();
+      logException(name, reason);
+    }
     return true;
   } catch (const WorkflowStopped&) {
     return false;
