@@ -89,10 +89,11 @@ struct Harness {
   sim::TestUpdateServer& server() { return *demo->server(); }
 
   // The controller over the demo (or the given attacher / configuration).
-  void makeController(std::shared_ptr<DeviceAttacher> attacher = nullptr, std::optional<ServerConfig> config = {}) {
+  void makeController(std::shared_ptr<DeviceAttacher> attacher = nullptr, std::optional<ServerConfig> config = {},
+                      std::shared_ptr<HttpFetch> fetch = nullptr) {
     AppEnvironment env;
     env.attacher = attacher ? attacher : demo->attacher();
-    env.server = ServerAccess{std::make_shared<CurlFetch>(), config ? *config : demo->serverConfig()};
+    env.server = ServerAccess{fetch ? fetch : std::make_shared<CurlFetch>(), config ? *config : demo->serverConfig()};
     env.pacer = pacer;
     env.log = [this](const std::string& line) {
       std::lock_guard lock(diagnosticsMutex);
@@ -755,16 +756,7 @@ TEST(Exceptions, AFailureEscapingAStageIsLoggedAndShownInsteadOfHanging) {
     std::optional<Bytes> get(const std::string&, double) override { throw std::runtime_error("socket exploded"); }
   };
   Harness h("4820LX");
-  AppEnvironment env;
-  env.attacher = h.demo->attacher();
-  env.server = ServerAccess{std::make_shared<ThrowingFetch>(), h.demo->serverConfig()};
-  env.pacer = h.pacer;
-  env.log = [&h](const std::string& line) {
-    std::lock_guard lock(h.diagnosticsMutex);
-    h.diagnostics.push_back(line);
-  };
-  h.vc = std::make_unique<ViewController>(h.surface, std::move(env));
-  h.vc->onConnectFinished = [&h](bool ok) { h.connected.set(ok); };
+  h.makeController(nullptr, {}, std::make_shared<ThrowingFetch>());
   EXPECT_FALSE(h.connect());
   EXPECT_FALSE(h.vc->busy());
   ASSERT_EQ(h.diagnostics.size(), 1u);
@@ -784,17 +776,7 @@ TEST(Exceptions, AFinishReportThatThrowsLeavesTheSuccessScreen) {
     }
   };
   Harness h("X500");
-  AppEnvironment env;
-  env.attacher = h.demo->attacher();
-  env.server = ServerAccess{std::make_shared<ReportThrows>(), h.demo->serverConfig()};
-  env.pacer = h.pacer;
-  env.log = [&h](const std::string& line) {
-    std::lock_guard lock(h.diagnosticsMutex);
-    h.diagnostics.push_back(line);
-  };
-  h.vc = std::make_unique<ViewController>(h.surface, std::move(env));
-  h.vc->onConnectFinished = [&h](bool ok) { h.connected.set(ok); };
-  h.vc->onDownloadFinished = [&h](bool ok) { h.downloaded.set(ok); };
+  h.makeController(nullptr, {}, std::make_shared<ReportThrows>());
   ASSERT_TRUE(h.connect());
   EXPECT_TRUE(h.download());
   EXPECT_EQ(h.last("upper:"), "upper:str_download_success");

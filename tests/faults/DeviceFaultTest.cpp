@@ -395,13 +395,7 @@ TEST_P(DeviceFaults, EveryConnectTransferFaultedEndsOnTheRightScreen) {
 // Every update type, a dongle model, and the plain-writer model of type 3.
 INSTANTIATE_TEST_SUITE_P(Models, DeviceFaults,
                          ::testing::Values("4820LX", "NAV X1", "2600RD", "RA7-BT", "X500", "ZPX-RA7"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return n;
-                         });
+                         modelTestName);
 
 }  // namespace
 }  // namespace zpx::faults

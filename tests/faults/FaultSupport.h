@@ -4,6 +4,8 @@
 // a fresh simulated device.
 #pragma once
 
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -34,6 +36,15 @@ inline constexpr double kWatchdogSeconds = 120.0;
 
 // Every n-th index of a matrix (1 = all). Sanitizer runs set ZPX_FAULT_STRIDE
 // to keep the matrix within their time; the plain build covers every index.
+// A model name as a test-name suffix ("NAV X1" -> "NAV_X1").
+inline std::string modelTestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
 inline std::size_t faultStride() {
   const char* text = std::getenv("ZPX_FAULT_STRIDE");
   if (!text || !*text) return 1;

@@ -254,13 +254,7 @@ TEST_P(Quitting, ClosingTheWindowAtAnyStepEndsEveryWorkerPromptly) {
 // The selection sheet (type 0), the memory-code-2 start write (type 1), the
 // dongle lead-in.
 INSTANTIATE_TEST_SUITE_P(Models, Quitting, ::testing::Values("4820LX", "NAV X1", "ZPX-RA7"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return n;
-                         });
+                         modelTestName);
 
 }  // namespace
 }  // namespace zpx::faults

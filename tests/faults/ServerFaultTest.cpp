@@ -235,13 +235,7 @@ TEST_P(ServerFaults, AFaultyFinishReportLeavesTheSuccessScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ServerFaults,
                          ::testing::Values("4820LX", "NAV X1", "2600RD", "RA7-BT", "X500", "ZPX-RA7"),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return n;
-                         });
+                         modelTestName);
 
 }  // namespace
 }  // namespace zpx::faults
