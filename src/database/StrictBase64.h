@@ -17,11 +17,6 @@ namespace zpx {
 // whether every decoded byte is below 0x80 (then the text is UTF-8 as well).
 bool strictBase64Decode(std::string_view text, std::string& out, bool* ascii = nullptr);
 
-// True when `bytes` is well-formed UTF-8; skips ASCII eight bytes at a time,
-// as database bodies run to tens of megabytes (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool isWellFormedUtf8(std::string_view bytes);
-
 // One pass over a database body: whether it is UTF-8, how many "\n" it
 // holds and whether any "\r" is present.
 struct BodyScan {

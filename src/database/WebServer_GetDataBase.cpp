@@ -7,6 +7,7 @@
 
 #include "database/NumberText.h"
 #include "database/StrictBase64.h"
+#include "server/Utf8.h"
 #include "server/ServerFailure.h"
 
 namespace zpx {
@@ -32,7 +33,7 @@ std::string_view asText(const Bytes& bytes) {
 
 // A response body as UTF-8 text: no body, or bytes that are not UTF-8, read as empty text.
 std::string bodyText(const std::optional<Bytes>& body) {
-  if (!body || !isWellFormedUtf8(asText(*body))) return {};
+  if (!body || !isValidUtf8(asText(*body))) return {};
   return std::string(asText(*body));
 }
 
@@ -244,7 +245,7 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
     cursor = std::min(text.find('\n', start), text.size());
     const std::string_view line(text.data() + start, cursor - start);
     bool ascii = true;
-    if (!strictBase64Decode(line, decoded, &ascii) || (!ascii && !isWellFormedUtf8(decoded))) decoded.clear();
+    if (!strictBase64Decode(line, decoded, &ascii) || (!ascii && !isValidUtf8(decoded))) decoded.clear();
     std::string_view fields[7];
     if (!cameraFields(decoded, fields)) {
       publish();  // the records before the bad line stay

@@ -6,6 +6,8 @@
 // both look like an answer with a single empty field.
 #pragma once
 
+#include "server/Utf8.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -19,8 +21,6 @@ namespace zpx {
 // Splits at every `separator`; empty fields are kept, nothing is trimmed.
 // Empty text gives one empty field.
 std::vector<std::string> splitFields(std::string_view text, char separator);
-
-bool isValidUtf8(std::string_view text);
 
 // The envelope's fields. Throws ServerFailure (NotText) when the decoded
 // payload is not UTF-8 text.

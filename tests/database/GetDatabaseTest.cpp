@@ -6,6 +6,7 @@
 
 #include "database/NumberText.h"
 #include "database/StrictBase64.h"
+#include "server/Utf8.h"
 #include "database/WebServer_GetDataBase.h"
 #include "DatabaseFixtures.h"
 #include "server/ServerFailure.h"
@@ -408,7 +409,7 @@ TEST(DatabaseText, Utf8Validation) {
       {"\x80", false},
       {"\xFF", false},
   };
-  for (const auto& [bytes, valid] : cases) EXPECT_EQ(isWellFormedUtf8(bytes), valid);
+  for (const auto& [bytes, valid] : cases) EXPECT_EQ(isValidUtf8(bytes), valid);
 }
 
 }  // namespace
