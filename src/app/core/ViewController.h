@@ -1,7 +1,7 @@
 // ViewController: the main window's controller without the window.
 //
-// Holds the service objects of the last Connect and runs the Connect and
-// Download workflows on worker threads, reaching the window only through
+// Holds the service objects of the last Connect and runs ConnectWorkflow and
+// DownloadWorkflow on worker threads, which reach the window only through
 // Presentation (string operations) and the WindowSurface's direct widget
 // operations. The button actions (btn_Start, btn_DownloadStart), viewDidLoad
 // and the selection callback (slectedData) belong on the window thread.
@@ -28,39 +28,22 @@
 #include <thread>
 #include <vector>
 
+#include "app/core/AppEnvironment.h"
+#include "app/core/DownloadWorkflow.h"
 #include "app/core/Presentation.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/WindowSurface.h"
+#include "app/core/WorkflowContext.h"
 #include "database/SelectionDBViewController.h"
-#include "database/WebServer_GetDataBase.h"
-#include "device/ConnectedTargetInit.h"
-#include "device/MemoryImageWriter.h"
-#include "device/Pacer.h"
-#include "model/ConnectedTargetInfo.h"
-#include "server/ServerAccess.h"
-#include "server/WebServerServices.h"
-#include "usb/DeviceAttacher.h"
-#include "usb/MassStorageController.h"
 
 namespace zpx {
-
-// What the controller talks to besides the window.
-struct AppEnvironment {
-  std::shared_ptr<DeviceAttacher> attacher;  // finds the device (libusb or simulated)
-  ServerAccess server;                       // update server, probe page, HTTP client
-  // The workflows' and the image writer's pauses. A SleepPacer is
-  // interrupted by shutdown(); any pacer is skipped once shutdown began.
-  std::shared_ptr<Pacer> pacer;
-  // Diagnostic lines such as "EE <name> , <reason> "; none when empty.
-  std::function<void(const std::string&)> log;
-};
 
 class ViewController : public SelectDelegate {
  public:
   // Fixed device addresses of the Download.
-  static constexpr std::uint32_t kRdVerifyAddressOriginal = 0x08001C00;
-  static constexpr std::uint32_t kDatabaseCountAddress = 0x0801FF00;
-  static constexpr std::uint32_t kRdVerifyAddressSpecial = 0x8BD0;
+  static constexpr std::uint32_t kRdVerifyAddressOriginal = DownloadWorkflow::kRdVerifyAddressOriginal;
+  static constexpr std::uint32_t kDatabaseCountAddress = DownloadWorkflow::kDatabaseCountAddress;
+  static constexpr std::uint32_t kRdVerifyAddressSpecial = DownloadWorkflow::kRdVerifyAddressSpecial;
 
   ViewController(WindowSurface& surface, AppEnvironment environment);
   ~ViewController() override;
@@ -116,50 +99,24 @@ class ViewController : public SelectDelegate {
 
   // Verify and count blocks as the Download writes them (0xFF fill; an
   // absent text counts as empty; longer texts are cut).
-  static Bytes verifyBlock(const Text& text, std::size_t size);
-  static Bytes verifyBlockWithHead(const Text& text);  // 256 bytes, at most 40 of text
-  static Bytes databaseCountBlock(const ByteBuffer& image);  // 256 bytes from the image's count
+  static Bytes verifyBlock(const Text& text, std::size_t size) { return DownloadWorkflow::verifyBlock(text, size); }
+  // 256 bytes, at most 40 of text
+  static Bytes verifyBlockWithHead(const Text& text) { return DownloadWorkflow::verifyBlockWithHead(text); }
+  // 256 bytes from the image's count
+  static Bytes databaseCountBlock(const ByteBuffer& image) { return DownloadWorkflow::databaseCountBlock(image); }
   // "/zpx_database/finish/<id>m", the identifier percent-encoded.
-  static std::string finishPath(const std::string& ssId);
+  static std::string finishPath(const std::string& ssId) { return DownloadWorkflow::finishPath(ssId); }
 
  private:
-  // The bodies of the worker threads; true when the workflow succeeded.
+  // Connect worker body.
   bool threadDownLoadBinartFile(const std::string& object);
+  // Download worker body.
   bool thread_Download(const std::string& object);
 
-  void runConnectStages(std::shared_ptr<ConnectedTargetInfo>& record, bool& flag);
-  bool writeComponents(ConnectedTargetInfo& record, MassStorageController& transport);
-  void showDownloadFailed(ConnectedTargetInfo& record, const std::string& lowerText);
   void startWorker(bool (ViewController::*body)(const std::string&),
                    std::function<void(bool)> ViewController::*hook);
-  void logException(const std::string& name, const std::string& reason);
-  void checkStop() const;
   bool stopping() const { return stop_.load(); }
-  bool writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
-                  const Bytes& block, std::uint32_t length);
   std::string localized(const std::string& key) { return surface_.localized(key); }
-
-  template <class T>
-  std::shared_ptr<T> get(const std::shared_ptr<T>& field) const {
-    std::lock_guard lock(servicesMutex_);
-    return field;
-  }
-  template <class T>
-  void put(std::shared_ptr<T>& field, std::shared_ptr<T> value) {
-    std::lock_guard lock(servicesMutex_);
-    field.swap(value);
-  }
-
-  // The pacer the workflows use: skips pauses once shutdown began.
-  class GatedPacer : public Pacer {
-   public:
-    GatedPacer(std::shared_ptr<Pacer> inner, const std::atomic<bool>& stop) : inner_(std::move(inner)), stop_(stop) {}
-    void pause(double seconds) override;
-
-   private:
-    std::shared_ptr<Pacer> inner_;
-    const std::atomic<bool>& stop_;
-  };
 
   WindowSurface& surface_;
   AppEnvironment environment_;
@@ -168,16 +125,8 @@ class ViewController : public SelectDelegate {
   GatedPacer pacer_;
   SleepPacer pollPacer_;  // between polls of the device link
   std::atomic<int> running_{0};
-
-  mutable std::mutex servicesMutex_;  // guards the service fields' pointers
-  std::shared_ptr<MassStorageController> massStorageController;
-  std::shared_ptr<ConnectedTargetInfo> connectedTargetInfo_;
-  std::shared_ptr<ConnectedTargetInit> connectedTargetInit;
-  std::shared_ptr<WebServer_CheckInternet> webServer_CheckInternet;
-  std::shared_ptr<WebServer_GetDeviceInfo> webServer_GetDeviceInfo_;
-  std::shared_ptr<WebServer_GetDataBase> webServer_GetDataBase;
-  std::shared_ptr<WebServer_GetFirmware> webServer_GetFirmware;
-  std::shared_ptr<WebServer_CheckVersion> webServer_CheckVersion;
+  WorkflowServices services_;
+  WorkflowContext context_;
 
   std::mutex workersMutex_;
   std::vector<std::thread> workers_;

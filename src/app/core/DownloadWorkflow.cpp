@@ -1,0 +1,303 @@
+#include "app/core/DownloadWorkflow.h"
+
+#include <algorithm>
+
+#include "device/MemoryImageWriter.h"
+
+namespace zpx {
+
+namespace {
+
+// The image writer's progress: forwarded to the window, and the point where a
+// write in progress notices shutdown.
+class WriterProgress : public ProgressSink {
+ public:
+  WriterProgress(Presentation& presentation, const std::atomic<bool>& stop)
+      : presentation_(presentation), stop_(stop) {}
+  void setProgBar(const std::string& text) override {
+    if (stop_.load()) throw WorkflowStopped{};
+    presentation_.setProgBar(text);
+  }
+  void setInfoLabel(const std::string& text) override {
+    if (stop_.load()) throw WorkflowStopped{};
+    presentation_.setInfoLabel(text);
+  }
+
+ private:
+  Presentation& presentation_;
+  const std::atomic<bool>& stop_;
+};
+
+bool isDongleModel(const std::string& name) { return name == "ZPX-RA7" || name == "NAV-KOR1"; }
+
+}  // namespace
+
+bool DownloadWorkflow::downloadToDevice(const ByteBuffer& image, std::uint32_t startAddress, std::uint32_t pageSize,
+                                      std::uint32_t memoryCode, std::uint32_t cutStart, std::uint32_t cutEnd) {
+  auto transport = c_.services.get(c_.services.massStorageController);
+  if (!transport) return false;
+  WriterProgress progress(c_.presentation, c_.stop);
+  MemoryImageWriter writer(*transport, progress, c_.pacer);
+  return writer.downloadToDevice(image, startAddress, pageSize, memoryCode, cutStart, cutEnd);
+}
+
+bool DownloadWorkflow::downloadToDevice_Dongle(const ByteBuffer& image, std::uint32_t startAddress,
+                                             std::uint32_t pageSize, std::uint32_t memoryCode,
+                                             std::uint32_t cutStart, std::uint32_t cutEnd) {
+  auto transport = c_.services.get(c_.services.massStorageController);
+  if (!transport) return false;
+  WriterProgress progress(c_.presentation, c_.stop);
+  MemoryImageWriter writer(*transport, progress, c_.pacer);
+  return writer.downloadToDevice_Dongle(image, startAddress, pageSize, memoryCode, cutStart, cutEnd);
+}
+
+Bytes DownloadWorkflow::verifyBlock(const Text& text, std::size_t size) {
+  Bytes block(size, 0xFF);
+  const std::string& t = textOf(text);
+  std::copy_n(t.begin(), std::min(t.size(), size), block.begin());
+  return block;
+}
+
+Bytes DownloadWorkflow::verifyBlockWithHead(const Text& text) {
+  Bytes block(256, 0xFF);
+  const std::string& t = textOf(text);
+  std::copy_n(t.begin(), std::min<std::size_t>(t.size(), 40), block.begin());
+  return block;
+}
+
+Bytes DownloadWorkflow::databaseCountBlock(const ByteBuffer& image) {
+  // Low 16 bits of the big-endian count, low byte first, then their complement.
+  const std::uint8_t b2 = sizeOf(image) > 2 ? (*image)[2] : 0;
+  const std::uint8_t b3 = sizeOf(image) > 3 ? (*image)[3] : 0;
+  Bytes block(256, 0x00);
+  block[0] = b3;
+  block[1] = b2;
+  block[2] = static_cast<std::uint8_t>(b3 ^ 0xFF);
+  block[3] = static_cast<std::uint8_t>(b2 ^ 0xFF);
+  return block;
+}
+
+std::string DownloadWorkflow::finishPath(const std::string& ssId) {
+  // The identifier comes from the server: keep it one path segment, whatever it holds.
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string path = "/zpx_database/finish/";
+  for (unsigned char c : ssId) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      path += static_cast<char>(c);
+    } else {
+      path += '%';
+      path += kHex[c >> 4];
+      path += kHex[c & 0x0F];
+    }
+  }
+  path += 'm';
+  return path;
+}
+
+bool DownloadWorkflow::writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
+                                const Bytes& block, std::uint32_t length) {
+  // The block always holds at least `length` bytes.
+  length = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(block.size()));
+  return transport.WriteToDevice(memoryCode, address, block.data(), length, transport);
+}
+
+bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageController& transport) {
+  bool flag = true;
+  const std::uint32_t type = record.UpdateType();
+  const auto startComponent = [&](const char* key) {
+    c_.presentation.setInfoUpperLabel(c_.localized(key));
+    c_.presentation.setInfoLabel("0 %");
+  };
+
+  // RD firmware.
+  if (record.ConnectedDevice_Enable_RD_Firmware()) {
+    startComponent("str_FW_downloading_coment_RD");
+    const ByteBuffer image = record.Download_Firmware_RD();
+    const std::uint32_t start = record.Info_RD_App_StartAddress();
+    const std::uint32_t page = record.Info_RD_App_PageSize();
+    const std::uint32_t cutStart = record.Info_RD_Binary_Cut_StartAddress();
+    const std::uint32_t cutEnd = record.Info_RD_Binary_Cut_EndAddress();
+    const Text verifyText = record.VerifyBlock_RD_UpdateData();
+    bool wrote = false;
+    if (type == 0) {
+      flag &= downloadToDevice(image, start, page, 1, cutStart, cutEnd);
+      flag &= writeBlock(transport, 1, kRdVerifyAddressOriginal, verifyBlock(verifyText, 1024), 1024);
+      wrote = true;
+    } else if (type == 2) {
+      flag &= downloadToDevice(image, start, page, 0, cutStart, cutEnd);
+      // Sent with the page size as its length: the block is as long as that
+      // (0xFF after the text), never below 256 bytes nor above one transfer.
+      const std::uint32_t length = std::min(page, MassStorageController::kBufferSize);
+      const std::size_t size = std::max<std::size_t>(256, length);
+      flag &= writeBlock(transport, 0, record.Info_VerifyBlock_RD_Address(), verifyBlock(verifyText, size), length);
+      wrote = true;
+    } else if ((type == 1 || type == 4) && record.ConnectedDevice_Enable_GPS_Firmware()) {
+      flag &= downloadToDevice(image, start, page, 2, cutStart, static_cast<std::uint32_t>(sizeOf(image)));
+      flag &= writeBlock(transport, 2, kRdVerifyAddressSpecial, verifyBlockWithHead(verifyText), 256);
+      wrote = true;
+    }
+    if (wrote && !flag) record.setErrorMessage(std::string("RD Firmware Error"));
+    c_.pacer.pause(1.0);
+    c_.checkStop();
+  }
+
+  if (type == 0 || type == 1) record.setConnectedDevice_Enable_GPS_Firmware(true);
+
+  const std::uint8_t starCode = record.isIncludeStar() ? 1 : 0;
+
+  // GPS firmware.
+  if (record.ConnectedDevice_Enable_GPS_Firmware() && flag) {
+    startComponent("str_FW_downloading_coment_GPS");
+    const ByteBuffer image = record.Download_Firmware_GPS();
+    const std::uint32_t start = record.Info_GPS_App_StartAddress();
+    const std::uint32_t page = record.Info_GPS_App_PageSize();
+    if (type == 3) {
+      flag &= downloadToDevice(image, start, page, starCode, 0, static_cast<std::uint32_t>(sizeOf(image)));
+    } else {
+      flag &= downloadToDevice(image, start, page, starCode, record.Info_GPS_Binary_Cut_StartAddress(),
+                               record.Info_GPS_Binary_Cut_EndAddress());
+    }
+    if (type == 1) {
+      flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(),
+                         verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256), 256);
+    }
+    if (!flag) record.setErrorMessage(std::string("GPS Firmware Error"));
+    c_.pacer.pause(1.0);
+    c_.checkStop();
+  }
+
+  // Camera database.
+  if (record.ConnectedDevice_Enable_DATABASE_Firmware() && flag) {
+    startComponent("str_FW_downloading_coment_DB");
+    const std::uint32_t address = record.Info_DataBase_SaveAddress();
+    const std::uint32_t page = record.Info_DataBase_PageSize();
+    const Bytes gpsVerify = verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256);
+    if (type == 0) {
+      const ByteBuffer image = record.Download_Firmware_DATABASE();
+      // The device keeps the record count apart: the image goes from byte 4 on.
+      flag &= downloadToDevice(image, address, page, 0, 4, static_cast<std::uint32_t>(sizeOf(image)));
+      flag &= writeBlock(transport, 0, kDatabaseCountAddress, databaseCountBlock(image), 256);
+      flag &= writeBlock(transport, 0, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
+    } else if (type == 3) {
+      const ByteBuffer image = c_.surface.isCheckboxTicked() ? record.Download_Firmware_DATABASE()
+                                                           : record.Download_Firmware_DATABASE_NoStrelka();
+      const auto length = static_cast<std::uint32_t>(sizeOf(image));
+      if (isDongleModel(textOf(record.ConnectedDevice_Name()))) {
+        flag &= downloadToDevice_Dongle(image, address, page, 3, 0, length);
+      } else {
+        flag &= downloadToDevice(image, address, page, 3, 0, length);
+      }
+    } else if (type == 1 || type == 2 || type == 4) {
+      const ByteBuffer image = record.Download_Firmware_DATABASE();
+      flag &= downloadToDevice(image, address, page, 3, 0, static_cast<std::uint32_t>(sizeOf(image)));
+    }
+    if (type == 2 || type == 3 || type == 4) {
+      flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
+    }
+    if (!flag) record.setErrorMessage(std::string("DB Firmware Error"));
+    c_.pacer.pause(1.0);
+    c_.checkStop();
+  }
+
+  // Audio and image, only when the user's box is ticked.
+  if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_AUDIO_Firmware() && flag) {
+    startComponent("str_FW_downloading_coment_Audio");
+    const ByteBuffer image = record.Download_Firmware_AUDIO();
+    flag &= downloadToDevice(image, record.Info_Audio_SaveAddress(), record.Info_Audio_PageSize(), 3, 0,
+                             static_cast<std::uint32_t>(sizeOf(image)));
+    if (!flag) record.setErrorMessage(std::string("Audio Firmware Error"));
+    c_.pacer.pause(1.0);
+    c_.checkStop();
+  }
+  if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_IMAGE_Firmware() && flag) {
+    startComponent("str_FW_downloading_coment_Image");
+    const ByteBuffer image = record.Download_Firmware_IMAGE();
+    flag &= downloadToDevice(image, record.Info_Image_SaveAddress(), record.Info_Image_PageSize(), 3, 0,
+                             static_cast<std::uint32_t>(sizeOf(image)));
+    if (!flag) record.setErrorMessage(std::string("Image Firmware Error"));
+    c_.pacer.pause(1.0);
+    c_.checkStop();
+  }
+  return flag;
+}
+
+void DownloadWorkflow::showFailed(ConnectedTargetInfo& record, const std::string& lowerText) {
+  c_.presentation.setDeviceLabel(Presentation::joinFields(
+      {"NO", textOf(record.ConnectedDevice_Name()), "Update Failed", "Update Failed", "FAIL"}));
+  c_.presentation.setInfoUpperLabel(c_.localized("str_download_fail"));
+  c_.presentation.setInfoLabel(lowerText);
+  c_.presentation.setBtnConnect("NO");
+  c_.presentation.setBtnDownload("NO");
+}
+
+bool DownloadWorkflow::run() {
+  auto record = c_.services.get(c_.services.connectedTargetInfo);
+  auto transport = c_.services.get(c_.services.massStorageController);
+  auto init = c_.services.get(c_.services.connectedTargetInit);
+  if (!record || !transport || !init) return false;  // no Connect ran: nothing to write
+
+  try {
+    c_.presentation.setDeviceLabel(Presentation::joinFields(
+        {"NO", textOf(record->ConnectedDevice_Name()), textOf(record->ConnectedDevice_Version_GPS_Update_detail()),
+         textOf(record->ConnectedDevice_Version_RD_Update_detail()), "DOWNLOADING"}));
+    c_.presentation.setBtnConnect("NO");
+    c_.presentation.setBtnDownload("NO");
+    c_.presentation.setProgBar("0");
+
+    bool flag = false;
+    try {
+      flag = writeComponents(*record, *transport);
+    } catch (const WorkflowStopped&) {
+      throw;
+    } catch (...) {
+      auto [name, reason] = describeCurrentException();
+      c_.logException(name, reason);
+      record->setErrorMessage(reason);
+      flag = false;
+    }
+    c_.checkStop();
+
+    c_.surface.setDownloadSpinnerVisible(false);
+
+    if (!flag) {
+      showFailed(*record, textOf(record->ErrorMessage()));
+      return false;
+    }
+
+    init->getConnectedDeviceCurrentVersion(*record, *transport);  // the shown texts are what counts
+    c_.presentation.setDeviceLabel(Presentation::joinFields(
+        {"NO", textOf(record->ConnectedDevice_Name()), textOf(record->ConnectedDevice_Version_GPS_Current_detail()),
+         textOf(record->ConnectedDevice_Version_RD_Current_detail()), "COMPLETE"}));
+    c_.presentation.setInfoUpperLabel(c_.localized("str_download_success"));
+    c_.presentation.setInfoLabel(c_.localized("str_finish_coment"));
+    c_.presentation.setBtnConnect("NO");
+    c_.presentation.setBtnDownload("NO");
+    c_.checkStop();
+
+    // The report changes nothing whatever the server answers, and the update
+    // is already on the device: even a failing client leaves the success screen.
+    try {
+      if (c_.environment.server.fetch) (void)c_.environment.server.getPath(finishPath(textOf(record->SsId())));
+    } catch (...) {
+      auto [name, reason] = describeCurrentException();
+      c_.logException(name, reason);
+    }
+    return true;
+  } catch (const WorkflowStopped&) {
+    return false;
+  } catch (...) {
+    auto [name, reason] = describeCurrentException();
+    c_.logException(name, reason);
+    try {
+      c_.surface.setDownloadSpinnerVisible(false);
+      showFailed(*record, reason);
+    } catch (...) {
+      // The window itself failed: nothing left to show it on.
+    }
+    return false;
+  }
+}
+
+}  // namespace zpx

@@ -1,0 +1,53 @@
+// DownloadWorkflow: writes what the last Connect fetched to the device,
+// component by component, then reads the versions back and reports the end
+// to the server.
+//
+// One object per run, on the Download worker; the device, the record and the
+// version reader come from the context's services as the Connect left them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/core/WorkflowContext.h"
+
+namespace zpx {
+
+class DownloadWorkflow {
+ public:
+  // Fixed device addresses of the Download.
+  static constexpr std::uint32_t kRdVerifyAddressOriginal = 0x08001C00;
+  static constexpr std::uint32_t kDatabaseCountAddress = 0x0801FF00;
+  static constexpr std::uint32_t kRdVerifyAddressSpecial = 0x8BD0;
+
+  explicit DownloadWorkflow(WorkflowContext& context) : c_(context) {}
+
+  // True when every component was written and the success screen shown;
+  // false when a write failed (the failure screen is shown), no Connect ran,
+  // or shutdown stopped the run (nothing shown).
+  bool run();
+
+  // Image writes through the current transport; false when there is none.
+  bool downloadToDevice(const ByteBuffer& image, std::uint32_t startAddress, std::uint32_t pageSize,
+                        std::uint32_t memoryCode, std::uint32_t cutStart, std::uint32_t cutEnd);
+  bool downloadToDevice_Dongle(const ByteBuffer& image, std::uint32_t startAddress, std::uint32_t pageSize,
+                               std::uint32_t memoryCode, std::uint32_t cutStart, std::uint32_t cutEnd);
+
+  // Verify and count blocks as the Download writes them (0xFF fill; an
+  // absent text counts as empty; longer texts are cut).
+  static Bytes verifyBlock(const Text& text, std::size_t size);
+  static Bytes verifyBlockWithHead(const Text& text);        // 256 bytes, at most 40 of text
+  static Bytes databaseCountBlock(const ByteBuffer& image);  // 256 bytes from the image's count
+  // "/zpx_database/finish/<id>m", the identifier percent-encoded.
+  static std::string finishPath(const std::string& ssId);
+
+ private:
+  bool writeComponents(ConnectedTargetInfo& record, MassStorageController& transport);
+  void showFailed(ConnectedTargetInfo& record, const std::string& lowerText);
+  bool writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
+                  const Bytes& block, std::uint32_t length);
+
+  WorkflowContext& c_;
+};
+
+}  // namespace zpx
