@@ -69,13 +69,15 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
       problem = flag(options.quitWhenReady);
     } else if (argument == "--help" || argument == "-h") {
       problem = flag(options.help);
+    } else if (argument == "--version") {
+      problem = flag(options.version);
     } else {
       problem = "unknown option " + argument;
     }
     if (problem) return problem;
   }
   while (!options.server.empty() && options.server.back() == '/') options.server.pop_back();
-  if (options.help || options.listModels) return std::nullopt;
+  if (options.help || options.version || options.listModels) return std::nullopt;
   if (!options.demo && !options.model.empty()) return "--model needs --demo";
   if (!options.demo && paceGiven) return "--pace needs --demo: a real detector always gets the pauses it needs";
   return std::nullopt;
@@ -91,7 +93,9 @@ std::string usageText() {
          "  --list-models    print the demo models, one per line, and exit\n"
          "  --pace FACTOR    scale of the demo's pauses (1 = real time, 0 = none)\n"
          "  --server URL     use another update server\n"
-         "  --probe-url URL  use another page to check the internet connection\n";
+         "  --probe-url URL  use another page to check the internet connection\n"
+         "  -h, --help       show this text and exit\n"
+         "  --version        show the version and exit\n";
 }
 
 }  // namespace zpx::desktop

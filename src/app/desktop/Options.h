@@ -6,6 +6,7 @@
 //   zpx-updater --demo --list-models the demo models, one per line
 //   --server URL                     another update server (base address)
 //   --probe-url URL                  another page for the connectivity probe
+//   --help, --version                the usage or the version, then exit
 // Values may also be given as --name=value.
 //
 // Automation (tests, screenshots, the start-up bench; not shown in --help):
@@ -35,6 +36,7 @@ struct DesktopOptions {
   bool quitWhenDone = false;
   bool quitWhenReady = false;
   bool help = false;
+  bool version = false;
 };
 
 // Parses the arguments after the program name. Returns the problem on a bad

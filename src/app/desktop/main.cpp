@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "ProgramVersion.h"
 #include "app/core/SleepPacer.h"
 #include "app/desktop/AppDelegate.h"
 #include "app/desktop/Autopilot.h"
@@ -88,6 +89,10 @@ int main(int argc, char* argv[]) {
   }
   if (options.help) {
     std::fputs(zpx::desktop::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(zpx::versionText("zpx-updater").c_str(), stdout);
     return 0;
   }
   if (options.listModels) {

@@ -48,6 +48,8 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
     std::string text;
     if (arg == "--help" || arg == "-h") {
       problem = flag(options.help);
+    } else if (arg == "--version") {
+      problem = flag(options.version);
     } else if (arg == "--demo") {
       problem = flag(options.demo);
     } else if (arg == "--list-models") {
@@ -84,7 +86,7 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
     if (problem) return problem;
   }
 
-  if (options.help) return std::nullopt;
+  if (options.help || options.version) return std::nullopt;
   if (options.countries && options.allCountries) return "choose either --countries or --all-countries";
   if (!options.demo) {
     if (!options.model.empty()) return "--model needs --demo";
@@ -135,6 +137,7 @@ Demo (a simulated detector and an update server inside this program):
                        this update server instead of the built-in one
 
   -h, --help           show this text and exit
+      --version        show the version and exit
 
 Ctrl-C stops at once (a second Ctrl-C does not wait for the device).
 

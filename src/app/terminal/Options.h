@@ -9,6 +9,7 @@ namespace zpx::terminal {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool demo = false;
   bool listModels = false;
   std::string model;          // --model; empty: the catalog's first model

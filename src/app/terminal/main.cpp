@@ -16,6 +16,7 @@
 
 #include "MainLoop.h"
 #include "Options.h"
+#include "ProgramVersion.h"
 #include "TerminalSurface.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/ViewController.h"
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << usageText();
+    return kExitCompleted;
+  }
+  if (options.version) {
+    std::cout << versionText("zpx-update");
     return kExitCompleted;
   }
   if (options.listModels) {
