@@ -16,10 +16,13 @@ dpkg-deb -x "$deb" "$root"
 
 test -x "$root/usr/bin/zpx-updater"
 test -x "$root/usr/bin/zpx-update"
-grep -q 'ATTR{idVendor}=="0483", ATTR{idProduct}=="5720", TAG+="uaccess"' "$root/usr/lib/udev/rules.d/60-zpx-detector.rules"
-test -f "$root/usr/share/icons/hicolor/scalable/apps/ru.zpx.Updater.svg"
-desktop-file-validate "$root/usr/share/applications/ru.zpx.Updater.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/ru.zpx.Updater.metainfo.xml"
+tests/packaging/check_udev_rule.sh "$root/usr/lib/udev/rules.d/60-zpx-detector.rules"
+test -f "$root/usr/share/icons/hicolor/scalable/apps/ru.zpx.updater.svg"
+desktop-file-validate "$root/usr/share/applications/ru.zpx.updater.desktop"
+# Clean means no hint at all, pedantic ones included.
+report=$(appstreamcli validate --pedantic --strict --no-net "$root/usr/share/metainfo/ru.zpx.updater.metainfo.xml")
+echo "$report"
+if printf '%s\n' "$report" | grep -qE '^[EWIP]: '; then exit 1; fi
 "$root/usr/bin/zpx-update" --demo --pace 0 --all-countries
 
 if [ "${ZPX_INSTALL_PACKAGE:-0}" = "1" ]; then
