@@ -121,6 +121,18 @@ TEST(SheetAnswer, ExactlyTheLimitPassesAndOneMoreIsRefused) {
   EXPECT_EQ(over.delegate.calls, 0);
 }
 
+TEST(SheetAnswer, ARefusedChoiceLeavesTheSheetReadyForTheNextAnswer) {
+  // Asked again on a terminal, the user's second answer goes to the same sheet.
+  Sheet f({{"A", "9000", "0", "0"}, {"B", "301", "0", "0"}, {"C", "300", "0", "0"}});
+  auto& [sheet, delegate] = f;
+  EXPECT_EQ(answerSelectionSheet(sheet, countries({"A", "B"})).kind, SelectionOutcome::Kind::OverLimit);
+  EXPECT_EQ(answerSelectionSheet(sheet, countries({"Atlantis"})).kind, SelectionOutcome::Kind::UnknownCountry);
+  for (std::size_t row = 0; row < sheet.rowCount(); ++row) EXPECT_EQ(sheet.mark(row), "NO") << row;
+  EXPECT_EQ(answerSelectionSheet(sheet, countries({"a", "c"})).kind, SelectionOutcome::Kind::Confirmed);
+  ASSERT_EQ(delegate.calls, 1);
+  EXPECT_EQ(delegate.marks, (std::vector<std::string>{"YES", "NO", "YES"}));
+}
+
 TEST(SheetAnswer, UnknownCountriesAndEmptyChoicesAreNotHandedOn) {
   Sheet f({{"Россия", "1400", "260", "90"}, {"Z", "5", "5", "0"}});
   auto& [sheet, delegate] = f;
@@ -128,6 +140,9 @@ TEST(SheetAnswer, UnknownCountriesAndEmptyChoicesAreNotHandedOn) {
   EXPECT_EQ(unknown.kind, SelectionOutcome::Kind::UnknownCountry);
   EXPECT_NE(unknown.message.find("\"Russia\""), std::string::npos);
   EXPECT_NE(unknown.message.find("Россия"), std::string::npos);  // the names to choose from
+  const auto slip = answerSelectionSheet(sheet, countries({"Росия"}));
+  EXPECT_EQ(slip.kind, SelectionOutcome::Kind::UnknownCountry);
+  EXPECT_NE(slip.message.find("Did you mean: Россия?"), std::string::npos) << slip.message;
   EXPECT_EQ(answerSelectionSheet(sheet, countries({"3"})).kind, SelectionOutcome::Kind::UnknownCountry);
   EXPECT_EQ(answerSelectionSheet(sheet, countries({"0"})).kind, SelectionOutcome::Kind::UnknownCountry);
 

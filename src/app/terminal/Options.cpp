@@ -80,6 +80,8 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
       problem = flag(options.excludeFake);
     } else if (arg == "--checkbox") {
       problem = flag(options.checkbox);
+    } else if (arg == "--quiet" || arg == "-q") {
+      problem = flag(options.quiet);
     } else {
       problem = "unknown option " + arg;
     }
@@ -126,6 +128,12 @@ Camera database (models that let you choose countries):
                        ("GUI AUDIO": voice audio and display image; "STRELKA":
                        the database with Strelka cameras)
 
+Output:
+  -q, --quiet          print only the final result line and errors
+                       Progress and results go to the standard output;
+                       warnings, diagnostics and errors to the standard error.
+                       Texts are in Russian when the locale is Russian.
+
 Demo (a simulated detector and an update server inside this program):
   --demo               update a simulated detector instead of a real one
   --model NAME         the simulated model (default: the first listed)
@@ -139,11 +147,16 @@ Demo (a simulated detector and an update server inside this program):
   -h, --help           show this text and exit
       --version        show the version and exit
 
-Ctrl-C stops at once (a second Ctrl-C does not wait for the device).
+Ctrl-C stops at once (a second Ctrl-C does not wait for the device). While
+the detector is being written the first Ctrl-C only warns that stopping may
+leave it unusable; a second one stops.
 
-Exit status: 0 the update completed; 1 it failed (the reason is shown);
-2 bad command line, unknown model or country; 3 the country choice was
-refused; 130 interrupted.
+Exit status:
+  0    the update completed
+  1    it failed (the reason is shown)
+  2    bad command line, unknown model or country
+  3    the country choice was refused
+  130  interrupted
 )";
 }
 

@@ -21,6 +21,7 @@ struct Options {
   bool excludeStrelka = false;
   bool excludeFake = false;
   bool checkbox = false;
+  bool quiet = false;          // --quiet: only the final result line and errors
 };
 
 // Fills `options` from the arguments; the problem in one line, or nothing

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <set>
 
+#include "CountryMatch.h"
+#include "Texts.h"
 #include "database/SelectionDBViewController.h"
 
 namespace zpx::terminal {
@@ -33,15 +34,19 @@ std::int64_t contribution(const SelectionDBViewController& sheet, std::size_t ro
   return cameras;
 }
 
-// The row a name or number stands for.
-std::optional<std::size_t> rowOf(const SelectionDBViewController& sheet, const std::string& wanted) {
-  for (std::size_t row = 0; row < sheet.rowCount(); ++row)
-    if (sheet.countryName(row) == wanted) return row;
-  std::size_t number = 0;
-  auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
-  if (ec == std::errc() && end == wanted.data() + wanted.size() && number >= 1 && number <= sheet.rowCount())
-    return number - 1;
-  return std::nullopt;
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
+// Why `wanted` picks no row, with what the user may have meant.
+std::string unmatchedMessage(const std::vector<std::string>& names, const std::string& wanted,
+                             const CountryMatch& match) {
+  if (match.kind == CountryMatch::Kind::Ambiguous) return text("cli_ambiguous_country", {wanted, joined(match.names)});
+  std::string message = text("cli_unknown_country", {wanted});
+  if (!match.names.empty()) return message + " " + text("cli_did_you_mean", {joined(match.names)});
+  return message + " " + text("cli_countries_are", {names.empty() ? text("cli_no_countries") : joined(names)});
 }
 
 std::string decimal(std::int64_t value) {
@@ -77,15 +82,13 @@ SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const Se
     for (std::size_t row = 0; row < sheet.rowCount(); ++row) rows.push_back(row);
   } else {
     for (const std::string& wanted : choice.countries) {
-      auto row = rowOf(sheet, wanted);
-      if (!row) {
+      const CountryMatch match = matchCountry(sheet.arOptions, wanted);
+      if (match.kind != CountryMatch::Kind::Found) {
         outcome.kind = SelectionOutcome::Kind::UnknownCountry;
-        outcome.message = "No country \"" + wanted + "\" in the database. Countries:";
-        for (std::size_t i = 0; i < sheet.rowCount(); ++i) outcome.message += (i ? ", " : " ") + sheet.countryName(i);
-        if (sheet.rowCount() == 0) outcome.message += " none";
+        outcome.message = unmatchedMessage(sheet.arOptions, wanted, match);
         return outcome;
       }
-      if (seen.insert(*row).second) rows.push_back(*row);  // a second click would take it out again
+      if (seen.insert(match.row).second) rows.push_back(match.row);  // a second click would take it out again
     }
   }
   for (std::size_t row : rows) outcome.cameras += contribution(sheet, row, choice);
@@ -102,6 +105,9 @@ SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const Se
     outcome.kind = SelectionOutcome::Kind::Confirmed;
     return outcome;
   }
+  // Untick again, so the sheet can take another choice.
+  for (std::size_t row : rows)
+    if (sheet.mark(row) == "YES") sheet.shouldSelectRow(row);
 
   const std::string limit = decimal(SelectionDBViewController::kLimit);
   if (outcome.cameras <= 0) {

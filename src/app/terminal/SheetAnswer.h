@@ -19,7 +19,7 @@ namespace zpx::terminal {
 
 struct SelectionChoice {
   bool allCountries = false;
-  std::vector<std::string> countries;  // names as listed, or row numbers from 1
+  std::vector<std::string> countries;  // names (see CountryMatch), or row numbers from 1
   bool excludeStrelka = false;
   bool excludeFake = false;
 };
@@ -27,7 +27,7 @@ struct SelectionChoice {
 struct SelectionOutcome {
   enum class Kind {
     Confirmed,       // the sheet accepted the choice and handed it on
-    UnknownCountry,  // a name or number matches no row
+    UnknownCountry,  // a name or number matches no row, or several
     OverLimit,       // the choice holds more cameras than the device takes
     Empty            // nothing to write: no country, or no camera left
   };
@@ -39,7 +39,8 @@ struct SelectionOutcome {
 // Splits a "--countries" value at commas, trimming blanks; empty pieces dropped.
 std::vector<std::string> splitCountryList(const std::string& text);
 
-// Drives `sheet` (already filled by setDataValue, its delegate set) with the choice.
+// Drives `sheet` (already filled by setDataValue, its delegate set) with the
+// choice. A refused choice leaves no row ticked, so another may follow.
 SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const SelectionChoice& choice);
 
 }  // namespace zpx::terminal

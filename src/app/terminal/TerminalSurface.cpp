@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "EnglishTexts.h"
+#include "Texts.h"
 #include "database/SelectionDBViewController.h"
 
 namespace zpx::terminal {
@@ -19,6 +19,9 @@ bool isPercentText(const std::string& text) {
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
   return i > 0 && text.compare(i, std::string::npos, " %") == 0;
 }
+
+// The window's "empty" text is a blank, which a line does not need.
+bool isBlankText(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 std::string percentText(double value) {
   char digits[8];
@@ -82,8 +85,21 @@ void TerminalSurface::line(std::ostream& stream, const std::string& text, Colour
   drawStatus();
 }
 
+void TerminalSurface::report(const std::string& text, Colour colour, bool result) {
+  if (failed_) {
+    line(err_, text, colour);
+    return;
+  }
+  if (options_.mode == OutputMode::Silent || (options_.mode == OutputMode::Quiet && !result)) return;
+  line(out_, text, colour);
+}
+
 void TerminalSurface::note(const std::string& text) {
-  apply([&] { line(out_, text, Colour::Plain); });
+  apply([&] { report(text, Colour::Plain); });
+}
+
+void TerminalSurface::warning(const std::string& text) {
+  diagnostic("zpx-update: " + terminal::text("cli_warning", {text}));
 }
 
 void TerminalSurface::diagnostic(const std::string& text) {
@@ -115,6 +131,7 @@ void TerminalSurface::setProgress(double value) {
   apply([&] {
     progressSeen_ = true;
     progress_ = value;
+    if (options_.mode != OutputMode::Normal) return;
     if (style_.interactive) {
       drawStatus();
       return;
@@ -122,7 +139,7 @@ void TerminalSurface::setProgress(double value) {
     const int step = static_cast<int>(value) / 25;
     if (step != progressStep_) {
       progressStep_ = step;
-      out_ << "progress " << percentText(value) << '\n' << std::flush;
+      out_ << text("cli_progress", {percentText(value)}) << '\n' << std::flush;
     }
   });
 }
@@ -131,7 +148,10 @@ void TerminalSurface::setUpperText(const std::string& text) {
   apply([&] {
     if (text == upper_) return;
     upper_ = text;
-    if (!text.empty()) line(out_, text, red_ ? Colour::Red : Colour::Bold);
+    const bool success = text == windowText("str_download_success");
+    if (text == windowText("str_download_fail")) failed_ = true;
+    if (success || failed_) writing_ = false;
+    if (!isBlankText(text)) report(text, red_ ? Colour::Red : Colour::Bold, success);
   });
 }
 
@@ -139,7 +159,7 @@ void TerminalSurface::setLowerText(const std::string& text) {
   apply([&] {
     if (isPercentText(text) || text == lower_) return;
     lower_ = text;
-    if (!text.empty()) line(out_, "  " + text, red_ ? Colour::Red : Colour::Plain);
+    if (!isBlankText(text)) report("  " + text, red_ ? Colour::Red : Colour::Plain);
   });
 }
 
@@ -150,38 +170,43 @@ void TerminalSurface::setDevicePanel(bool hidden, const std::string& name, const
       devicePanel_.clear();
       return;
     }
-    std::string text = "Detector " + name;
+    std::string text = terminal::text("cli_detector", {name});
     if (!gps.empty()) text += "  GPS " + gps;
     if (!rd.empty()) text += "  RD " + rd;
     Colour colour = Colour::Plain;
     switch (state) {
       case VersionState::Normal:
-        text += "  (on the detector)";
+        text += "  " + terminal::text("cli_version_on_detector");
         break;
       case VersionState::Downloading:
-        text += "  (being written)";
+        text += "  " + terminal::text("cli_version_being_written");
         colour = Colour::Yellow;
+        writing_ = true;
         break;
       case VersionState::Complete:
-        text += "  (written)";
+        text += "  " + terminal::text("cli_version_written");
         colour = Colour::Green;
+        writing_ = false;
         break;
       case VersionState::Fail:
         colour = Colour::Red;
+        failed_ = true;
+        writing_ = false;
         break;
     }
     if (text == devicePanel_) return;
     devicePanel_ = text;
-    line(out_, text, colour);
+    report(text, colour);
   });
 }
 
 void TerminalSurface::setDatabasePanel(bool captionHidden, const std::string& caption) {
   apply([&] {
-    const std::string text = captionHidden || caption.empty() ? std::string() : "Camera database " + caption;
+    const std::string text =
+        captionHidden || caption.empty() ? std::string() : terminal::text("cli_database_caption", {caption});
     if (text == databasePanel_) return;
     databasePanel_ = text;
-    if (!text.empty()) line(out_, text, Colour::Plain);
+    if (!text.empty()) report(text, Colour::Plain);
   });
 }
 
@@ -189,27 +214,33 @@ void TerminalSurface::setCheckbox(bool hidden, bool ticked, bool changeable, con
   apply([&] {
     checkboxChangeable_ = changeable;
     checkboxTicked_ = ticked;
+    boxOffer_ = hidden ? BoxOffer::None : changeable ? BoxOffer::Changeable : BoxOffer::Fixed;
     if (hidden) {
       checkboxLine_.clear();
       return;
     }
-    std::string text = "Option \"" + caption + "\": ";
+    std::string state;
     if (changeable && options_.tickCheckbox && !ticked) {
       checkboxTicked_ = true;
-      text += "ticked (--checkbox)";
+      state = text("cli_box_ticked_by_option");
     } else if (!changeable) {
-      text += ticked ? "ticked (fixed for this update)" : "not ticked (fixed for this update)";
+      state = text(ticked ? "cli_box_fixed_ticked" : "cli_box_fixed_unticked");
     } else {
-      text += ticked ? "ticked" : "not ticked (tick it with --checkbox)";
+      state = text(ticked ? "cli_box_ticked" : "cli_box_unticked");
     }
-    if (text == checkboxLine_) return;
-    checkboxLine_ = text;
-    line(out_, text, Colour::Plain);
+    const std::string shown = text("cli_option_box", {caption, state});
+    if (shown == checkboxLine_) return;
+    checkboxLine_ = shown;
+    report(shown, Colour::Plain);
   });
 }
 
 void TerminalSurface::setInfoLinesRed() {
-  apply([&] { red_ = true; });
+  apply([&] {
+    red_ = true;
+    failed_ = true;
+    writing_ = false;
+  });
 }
 
 void TerminalSurface::setCheckboxEnabled(bool enabled) {
@@ -222,7 +253,7 @@ bool TerminalSurface::isCheckboxTicked() {
   return ticked;
 }
 
-std::string TerminalSurface::localized(const std::string& key) { return englishText(key); }
+std::string TerminalSurface::localized(const std::string& key) { return windowText(key); }
 
 // ---------------------------------------------------------------------------
 // The selection sheet
@@ -232,25 +263,31 @@ void TerminalSurface::presentSelectionSheet(std::shared_ptr<SelectionDBViewContr
   loop_.post([this, sheet] { answerSheet(*sheet); });
 }
 
-SelectionChoice TerminalSurface::askChoice(const SelectionDBViewController&) {
+std::optional<SelectionChoice> TerminalSurface::askChoice() {
   SelectionChoice choice = options_.defaults;
   clearStatus();
-  out_ << "Countries to write (names or numbers, separated by commas; empty for all): " << std::flush;
+  out_ << text("cli_ask_countries") << std::flush;
   asking_ = true;
   std::string answer;
   const bool read = static_cast<bool>(std::getline(std::cin, answer));
   asking_ = false;
+  if (!read) return std::nullopt;
   choice.countries = splitCountryList(answer);
-  choice.allCountries = !read || choice.countries.empty();
+  choice.allCountries = choice.countries.empty();
   return choice;
 }
 
-void TerminalSurface::answerSheet(SelectionDBViewController& sheet) {
-  if (loop_.quitting()) return;
-  std::size_t nameWidth = 7;
-  for (std::size_t row = 0; row < sheet.rowCount(); ++row) nameWidth = std::max(nameWidth, widthOf(sheet.countryName(row)));
-  line(out_, "Camera database by country:", Colour::Bold);
-  line(out_, "   #  " + padded("Country", nameWidth) + "  Cameras  Strelka   Fake", Colour::Plain);
+void TerminalSurface::showSheet(const SelectionDBViewController& sheet) {
+  const std::string headings[] = {text("cli_column_country"), text("cli_column_cameras"), text("cli_column_strelka"),
+                                  text("cli_column_fake")};
+  std::size_t widths[] = {7, 7, 7, 5};
+  for (std::size_t i = 0; i < 4; ++i) widths[i] = std::max(widths[i], widthOf(headings[i]));
+  for (std::size_t row = 0; row < sheet.rowCount(); ++row) widths[0] = std::max(widths[0], widthOf(sheet.countryName(row)));
+  line(out_, text("cli_sheet_heading"), Colour::Bold);
+  line(out_,
+       "   #  " + padded(headings[0], widths[0]) + "  " + padded(headings[1], widths[1], true) + "  " +
+           padded(headings[2], widths[2], true) + "  " + padded(headings[3], widths[3], true),
+       Colour::Plain);
   auto count = [](const std::vector<std::string>& list, std::size_t row) {
     return row < list.size() ? list[row] : std::string();
   };
@@ -259,34 +296,56 @@ void TerminalSurface::answerSheet(SelectionDBViewController& sheet) {
     auto [end, ec] = std::to_chars(number, number + sizeof number, row + 1);
     (void)ec;
     line(out_,
-         padded(std::string(number, end), 4, true) + "  " + padded(sheet.countryName(row), nameWidth) + "  " +
-             padded(count(sheet.locCountrySpeedCamNumArray, row), 7, true) + "  " +
-             padded(count(sheet.locCountryStrelkaArray, row), 7, true) + "  " +
-             padded(count(sheet.locCountryFakeArray, row), 5, true),
+         padded(std::string(number, end), 4, true) + "  " + padded(sheet.countryName(row), widths[0]) + "  " +
+             padded(count(sheet.locCountrySpeedCamNumArray, row), widths[1], true) + "  " +
+             padded(count(sheet.locCountryStrelkaArray, row), widths[2], true) + "  " +
+             padded(count(sheet.locCountryFakeArray, row), widths[3], true),
          Colour::Plain);
   }
+}
+
+void TerminalSurface::answerSheet(SelectionDBViewController& sheet) {
+  if (loop_.quitting()) return;
+  const bool ask = !options_.choice && options_.askOnTerminal;
+  bool shown = ask || options_.mode == OutputMode::Normal;
+  if (shown) showSheet(sheet);
 
   SelectionChoice choice;
   if (options_.choice) {
     choice = *options_.choice;
-  } else if (options_.askOnTerminal) {
-    choice = askChoice(sheet);
+  } else if (ask) {
+    choice = askChoice().value_or(options_.defaults);  // no answer at all: every country
+    if (choice.countries.empty()) choice.allCountries = true;
   } else {
     choice = options_.defaults;
     choice.allCountries = true;
-    line(out_, "No countries chosen (--countries): taking all of them.", Colour::Plain);
+    report(text("cli_taking_all"), Colour::Plain);
   }
 
-  const SelectionOutcome outcome = answerSelectionSheet(sheet, choice);
-  if (outcome.kind == SelectionOutcome::Kind::Confirmed) {  // the Download worker runs now
-    char cameras[24];
-    auto [end, ec] = std::to_chars(cameras, cameras + sizeof cameras, outcome.cameras);
-    (void)ec;
-    line(out_, "Chosen: " + std::string(cameras, end) + " cameras.", Colour::Plain);
-    return;
+  for (;;) {
+    const SelectionOutcome outcome = answerSelectionSheet(sheet, choice);
+    if (outcome.kind == SelectionOutcome::Kind::Confirmed) {  // the Download worker runs now
+      char cameras[24];
+      auto [end, ec] = std::to_chars(cameras, cameras + sizeof cameras, outcome.cameras);
+      (void)ec;
+      report(text("cli_chosen", {std::string_view(cameras, static_cast<std::size_t>(end - cameras))}), Colour::Plain);
+      return;
+    }
+    line(err_, "zpx-update: " + outcome.message, Colour::Red);
+    // On a terminal the user may put it right; otherwise the run ends here.
+    std::optional<SelectionChoice> again;
+    if (options_.askOnTerminal && !loop_.quitting()) {
+      if (!shown) showSheet(sheet);
+      shown = true;
+      line(err_, text("cli_ask_again"), Colour::Plain);
+      again = askChoice();
+    }
+    if (!again) {
+      loop_.quit(outcome.kind == SelectionOutcome::Kind::UnknownCountry ? kExitUsage : kExitRefused);
+      return;
+    }
+    choice = *again;
   }
-  line(err_, "zpx-update: " + outcome.message, Colour::Red);
-  loop_.quit(outcome.kind == SelectionOutcome::Kind::UnknownCountry ? kExitUsage : kExitRefused);
 }
 
 }  // namespace zpx::terminal

@@ -3,7 +3,11 @@
 // Information lines, the device panel, the database caption and the check
 // box offer are printed as lines when they change; the progress bar is a
 // status line redrawn in place on a terminal, and a line at every quarter
-// when the output is a pipe or a file. The selection sheet is answered from
+// when the output is a pipe or a file. Progress and results go to the
+// standard output; once the run has failed (red lines, the failure screen)
+// its lines go to the error stream, with the diagnostics. Quietly only the
+// success line and the errors are printed; for a reader of machine events
+// nothing goes to the standard output. The selection sheet is answered from
 // the command line's choice (or, with none given, from a question on an
 // interactive terminal, else all countries). Every primitive runs on the
 // MainLoop's thread; callers on other threads wait for it (post-and-wait).
@@ -33,9 +37,19 @@ struct TerminalStyle {
   bool colour = false;
 };
 
+enum class OutputMode {
+  Normal,
+  Quiet,    // only the final result line and errors
+  Silent    // nothing on the standard output (it carries machine events)
+};
+
+// How the last Connect left the check box: the optional part's offer.
+enum class BoxOffer { None, Fixed, Changeable };
+
 struct SurfaceOptions {
+  OutputMode mode = OutputMode::Normal;
   std::optional<SelectionChoice> choice;  // none: ask on an interactive terminal, else all countries
-  bool askOnTerminal = false;             // standard input is a terminal
+  bool askOnTerminal = false;             // standard input is a terminal: ask, and ask again after a refusal
   SelectionChoice defaults;               // category exclusions that apply to an asked choice
   bool tickCheckbox = false;              // tick the optional part's box when the user may
 };
@@ -68,19 +82,30 @@ class TerminalSurface : public WindowSurface {
   void diagnostic(const std::string& line);
   // Leaves the status line on screen; call once from the loop thread at the end.
   void finish();
+  // A warning line on the error stream (any thread).
+  void warning(const std::string& text);
   // True while the user is being asked a question (a Ctrl-C then ends at once).
   bool asking() const { return asking_.load(); }
+  // True from the start of a Download's writes until its result is shown.
+  bool writing() const { return writing_.load(); }
+  // The check box as the last screen set it (any thread; meaningful after Connect).
+  BoxOffer boxOffer() const { return boxOffer_.load(); }
 
  private:
   enum class Colour { Plain, Red, Green, Yellow, Bold };
 
   void apply(const std::function<void()>& change) { loop_.invoke(change); }
   void line(std::ostream& stream, const std::string& text, Colour colour);
+  // A line of progress or result: on the standard output unless the run has
+  // failed, and not at all when the mode leaves it out.
+  void report(const std::string& text, Colour colour, bool result = false);
   void clearStatus();
   void drawStatus();
   std::string coloured(const std::string& text, Colour colour) const;
   void answerSheet(SelectionDBViewController& sheet);
-  SelectionChoice askChoice(const SelectionDBViewController& sheet);
+  void showSheet(const SelectionDBViewController& sheet);
+  // The user's answer to the country question; nothing when the input ended.
+  std::optional<SelectionChoice> askChoice();
 
   MainLoop& loop_;
   std::ostream& out_;
@@ -88,10 +113,13 @@ class TerminalSurface : public WindowSurface {
   const TerminalStyle style_;
   const SurfaceOptions options_;
   std::atomic<bool> asking_{false};
+  std::atomic<bool> writing_{false};
+  std::atomic<BoxOffer> boxOffer_{BoxOffer::None};
 
   // Window state; touched on the loop thread only.
   std::string upper_, lower_, devicePanel_, databasePanel_, checkboxLine_;
   bool red_ = false;
+  bool failed_ = false;  // the failure screen is up: its lines are errors
   bool statusShown_ = false;
   bool progressSeen_ = false;
   double progress_ = 0;

@@ -14,10 +14,13 @@
 #include <mutex>
 #include <thread>
 
+#include "Interrupts.h"
 #include "MainLoop.h"
+#include "OptionWarnings.h"
 #include "Options.h"
 #include "ProgramVersion.h"
 #include "TerminalSurface.h"
+#include "Texts.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/ViewController.h"
 #include "server/CurlFetch.h"
@@ -34,18 +37,29 @@ std::mutex gSignalMutex;
 MainLoop* gLoop = nullptr;
 TerminalSurface* gSurface = nullptr;
 
-// Ctrl-C (or SIGTERM) stops the workflows and ends with 130; a second one,
-// or a stop that takes more than three seconds (a device transfer that does
-// not return), ends the process at once. Signals are blocked in every thread
-// and taken here with sigwait, so the reaction is ordinary code.
+// Ctrl-C (or SIGTERM) stops the workflows and ends with 130 (see
+// Interrupts.h for a Ctrl-C during a write); a second one, or a stop that
+// takes more than three seconds (a device transfer that does not return),
+// ends the process at once. Signals are blocked in every thread and taken
+// here with sigwait, so the reaction is ordinary code.
 void watchSignals(sigset_t signals) {
-  int signal = 0;
-  while (sigwait(&signals, &signal) != 0) {
-  }
-  {
+  InterruptState state;
+  for (;;) {
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
+    }
     std::lock_guard lock(gSignalMutex);
-    if (gSurface && gSurface->asking()) _exit(kExitInterrupted);  // blocked on a question: nothing to stop
+    state.asking = gSurface && gSurface->asking();
+    state.writing = gSurface && gSurface->writing();
+    const InterruptAction action = onInterrupt(signal == SIGINT, state);
+    if (action == InterruptAction::ExitNow) _exit(kExitInterrupted);  // blocked on a question: nothing to stop
+    if (action == InterruptAction::Warn) {
+      state.warned = true;
+      gSurface->diagnostic(text("cli_write_warning"));
+      continue;
+    }
     if (gLoop) gLoop->quit(kExitInterrupted);
+    break;
   }
   timespec grace{3, 0};
   sigtimedwait(&signals, nullptr, &grace);
@@ -74,6 +88,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  setLanguage(languageFromEnvironment());
   Options options;
   if (auto problem = parseOptions(argc, argv, options)) {
     std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
@@ -100,14 +115,14 @@ int main(int argc, char** argv) {
   if (options.demo) {
     model = options.model.empty() ? sim::demoModels().front().name : options.model;
     if (!sim::findDemoModel(model)) {
-      std::cerr << "zpx-update: no demo model \"" << model << "\"; the models are:\n";
+      std::cerr << "zpx-update: " << text("cli_no_demo_model", {model}) << '\n';
       for (const sim::DemoModel& m : sim::demoModels()) std::cerr << "  " << m.name << '\n';
       return kExitUsage;
     }
     try {
       demo = sim::DemoEnvironment::start(model, withoutTrailingSlash(options.server));
     } catch (const std::exception& e) {
-      std::cerr << "zpx-update: the demo's update server could not start: " << e.what() << '\n';
+      std::cerr << "zpx-update: " << text("cli_demo_server_failed", {e.what()}) << '\n';
       return kExitFailed;
     }
     environment.attacher = demo->attacher();
@@ -125,6 +140,7 @@ int main(int argc, char** argv) {
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   TerminalStyle style{outputIsTerminal, outputIsTerminal && colourWanted()};
   SurfaceOptions surfaceOptions;
+  surfaceOptions.mode = options.quiet ? OutputMode::Quiet : OutputMode::Normal;
   surfaceOptions.defaults.excludeStrelka = options.excludeStrelka;
   surfaceOptions.defaults.excludeFake = options.excludeFake;
   if (options.allCountries || options.countries) {
@@ -146,11 +162,19 @@ int main(int argc, char** argv) {
   }
   std::thread(watchSignals, signals).detach();
 
+  OptionWarnings warnings(options);
+  auto warn = [&](std::optional<bool> countryChoice, std::optional<BoxOffer> box) {
+    for (const std::string& warning : warnings.take(countryChoice, box)) surface.warning(warning);
+  };
+  if (demo) warn(sim::findDemoModel(model)->updateType == 0, std::nullopt);
+
   int code = kExitFailed;
   {
     ViewController controller(surface, environment);
     controller.onConnectFinished = [&](bool ok) {
       if (ok) {
+        // The detector is known now; the screen shows how its box is offered.
+        if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
         loop.post([&controller] { controller.btn_DownloadStart(); });
       } else {
         loop.quit(kExitFailed);
@@ -159,8 +183,7 @@ int main(int argc, char** argv) {
     controller.onDownloadFinished = [&loop](bool ok) { loop.quit(ok ? kExitCompleted : kExitFailed); };
 
     if (demo) {
-      surface.note("Demo: a simulated " + model + (demo->server() ? " and the built-in update server " : " and the update server ") +
-                   config.baseAddress);
+      surface.note(text(demo->server() ? "cli_demo_builtin_server" : "cli_demo_server", {model, config.baseAddress}));
     }
     controller.viewDidLoad();
     controller.btn_Start();
@@ -171,14 +194,14 @@ int main(int argc, char** argv) {
       const std::string status = environment.attacher->status();
       if (status != reported) {
         reported = status;
-        if (!status.empty()) surface.note("  " + status);
+        if (!status.empty()) surface.diagnostic("  " + status);
       }
     });
     loop.close();
     controller.shutdown();
   }
   surface.finish();
-  if (code == kExitInterrupted) std::cerr << "zpx-update: interrupted\n";
+  if (code == kExitInterrupted) std::cerr << "zpx-update: " << text("cli_interrupted") << '\n';
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = nullptr;

@@ -104,4 +104,163 @@
         <translation>Camera database</translation>
     </message>
 </context>
+<context>
+    <name>terminal</name>
+    <message id="cli_str_ready_under">
+        <source>Connect the detector by USB.</source>
+        <translation>Connect the detector by USB.</translation>
+    </message>
+    <message id="cli_str_clickDownload">
+        <source>Ready to update.</source>
+        <translation>Ready to update.</translation>
+    </message>
+    <message id="cli_str_check_internet">
+        <source>No internet connection: check the network and try again.</source>
+        <translation>No internet connection: check the network and try again.</translation>
+    </message>
+    <message id="cli_detector">
+        <source>Detector %1</source>
+        <translation>Detector %1</translation>
+    </message>
+    <message id="cli_version_on_detector">
+        <source>(on the detector)</source>
+        <translation>(on the detector)</translation>
+    </message>
+    <message id="cli_version_being_written">
+        <source>(being written)</source>
+        <translation>(being written)</translation>
+    </message>
+    <message id="cli_version_written">
+        <source>(written)</source>
+        <translation>(written)</translation>
+    </message>
+    <message id="cli_database_caption">
+        <source>Camera database %1</source>
+        <translation>Camera database %1</translation>
+    </message>
+    <message id="cli_option_box">
+        <source>Option "%1": %2</source>
+        <translation>Option "%1": %2</translation>
+    </message>
+    <message id="cli_box_ticked_by_option">
+        <source>ticked (--checkbox)</source>
+        <translation>ticked (--checkbox)</translation>
+    </message>
+    <message id="cli_box_fixed_ticked">
+        <source>ticked (fixed for this update)</source>
+        <translation>ticked (fixed for this update)</translation>
+    </message>
+    <message id="cli_box_fixed_unticked">
+        <source>not ticked (fixed for this update)</source>
+        <translation>not ticked (fixed for this update)</translation>
+    </message>
+    <message id="cli_box_ticked">
+        <source>ticked</source>
+        <translation>ticked</translation>
+    </message>
+    <message id="cli_box_unticked">
+        <source>not ticked (tick it with --checkbox)</source>
+        <translation>not ticked (tick it with --checkbox)</translation>
+    </message>
+    <message id="cli_progress">
+        <source>progress %1</source>
+        <translation>progress %1</translation>
+    </message>
+    <message id="cli_sheet_heading">
+        <source>Camera database by country:</source>
+        <translation>Camera database by country:</translation>
+    </message>
+    <message id="cli_column_country">
+        <source>Country</source>
+        <translation>Country</translation>
+    </message>
+    <message id="cli_column_cameras">
+        <source>Cameras</source>
+        <translation>Cameras</translation>
+    </message>
+    <message id="cli_column_strelka">
+        <source>Strelka</source>
+        <translation>Strelka</translation>
+    </message>
+    <message id="cli_column_fake">
+        <source>Fake</source>
+        <translation>Fake</translation>
+    </message>
+    <message id="cli_ask_countries">
+        <source>Countries to write (names or numbers, separated by commas; empty for all): </source>
+        <translation>Countries to write (names or numbers, separated by commas; empty for all): </translation>
+    </message>
+    <message id="cli_taking_all">
+        <source>No countries chosen (--countries): taking all of them.</source>
+        <translation>No countries chosen (--countries): taking all of them.</translation>
+    </message>
+    <message id="cli_chosen">
+        <source>Chosen: %1 cameras.</source>
+        <translation>Chosen: %1 cameras.</translation>
+    </message>
+    <message id="cli_unknown_country">
+        <source>No country "%1" in the database.</source>
+        <translation>No country "%1" in the database.</translation>
+    </message>
+    <message id="cli_ambiguous_country">
+        <source>"%1" matches several countries: %2.</source>
+        <translation>"%1" matches several countries: %2.</translation>
+    </message>
+    <message id="cli_did_you_mean">
+        <source>Did you mean: %1?</source>
+        <translation>Did you mean: %1?</translation>
+    </message>
+    <message id="cli_countries_are">
+        <source>Countries: %1</source>
+        <translation>Countries: %1</translation>
+    </message>
+    <message id="cli_no_countries">
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message id="cli_ask_again">
+        <source>Try again.</source>
+        <translation>Try again.</translation>
+    </message>
+    <message id="cli_demo_builtin_server">
+        <source>Demo: a simulated %1 and the built-in update server %2</source>
+        <translation>Demo: a simulated %1 and the built-in update server %2</translation>
+    </message>
+    <message id="cli_demo_server">
+        <source>Demo: a simulated %1 and the update server %2</source>
+        <translation>Demo: a simulated %1 and the update server %2</translation>
+    </message>
+    <message id="cli_no_demo_model">
+        <source>no demo model "%1"; the models are:</source>
+        <translation>no demo model "%1"; the models are:</translation>
+    </message>
+    <message id="cli_demo_server_failed">
+        <source>the demo's update server could not start: %1</source>
+        <translation>the demo's update server could not start: %1</translation>
+    </message>
+    <message id="cli_interrupted">
+        <source>interrupted</source>
+        <translation>interrupted</translation>
+    </message>
+    <message id="cli_write_warning">
+        <source>Writing the detector: stopping now may leave it unusable until it is updated again. Press Ctrl-C again to stop.</source>
+        <translation>Writing the detector: stopping now may leave it unusable until it is updated again. Press Ctrl-C again to stop.</translation>
+    </message>
+    <message id="cli_warning">
+        <source>warning: %1</source>
+        <translation>warning: %1</translation>
+    </message>
+    <message id="cli_warn_no_country_choice">
+        <source>%1 does not apply: this detector has no country choice; ignored</source>
+        <translation>%1 does not apply: this detector has no country choice; ignored</translation>
+    </message>
+    <message id="cli_warn_no_box">
+        <source>--checkbox does not apply: this update offers no optional part; ignored</source>
+        <translation>--checkbox does not apply: this update offers no optional part; ignored</translation>
+    </message>
+    <message id="cli_warn_box_fixed">
+        <source>--checkbox does not apply: the optional part is fixed for this update; ignored</source>
+        <translation>--checkbox does not apply: the optional part is fixed for this update; ignored</translation>
+    </message>
+</context>
 </TS>

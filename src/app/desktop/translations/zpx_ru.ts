@@ -104,4 +104,163 @@
         <translation>База камер</translation>
     </message>
 </context>
+<context>
+    <name>terminal</name>
+    <message id="cli_str_ready_under">
+        <source>Connect the detector by USB.</source>
+        <translation>Подключите детектор к USB-порту компьютера.</translation>
+    </message>
+    <message id="cli_str_clickDownload">
+        <source>Ready to update.</source>
+        <translation>Детектор готов к обновлению.</translation>
+    </message>
+    <message id="cli_str_check_internet">
+        <source>No internet connection: check the network and try again.</source>
+        <translation>Нет подключения к интернету: проверьте сеть и попробуйте снова.</translation>
+    </message>
+    <message id="cli_detector">
+        <source>Detector %1</source>
+        <translation>Детектор %1</translation>
+    </message>
+    <message id="cli_version_on_detector">
+        <source>(on the detector)</source>
+        <translation>(в детекторе)</translation>
+    </message>
+    <message id="cli_version_being_written">
+        <source>(being written)</source>
+        <translation>(записывается)</translation>
+    </message>
+    <message id="cli_version_written">
+        <source>(written)</source>
+        <translation>(записано)</translation>
+    </message>
+    <message id="cli_database_caption">
+        <source>Camera database %1</source>
+        <translation>База камер %1</translation>
+    </message>
+    <message id="cli_option_box">
+        <source>Option "%1": %2</source>
+        <translation>Дополнительно «%1»: %2</translation>
+    </message>
+    <message id="cli_box_ticked_by_option">
+        <source>ticked (--checkbox)</source>
+        <translation>отмечено (--checkbox)</translation>
+    </message>
+    <message id="cli_box_fixed_ticked">
+        <source>ticked (fixed for this update)</source>
+        <translation>отмечено (не меняется для этого обновления)</translation>
+    </message>
+    <message id="cli_box_fixed_unticked">
+        <source>not ticked (fixed for this update)</source>
+        <translation>не отмечено (не меняется для этого обновления)</translation>
+    </message>
+    <message id="cli_box_ticked">
+        <source>ticked</source>
+        <translation>отмечено</translation>
+    </message>
+    <message id="cli_box_unticked">
+        <source>not ticked (tick it with --checkbox)</source>
+        <translation>не отмечено (отметить: --checkbox)</translation>
+    </message>
+    <message id="cli_progress">
+        <source>progress %1</source>
+        <translation>выполнено %1</translation>
+    </message>
+    <message id="cli_sheet_heading">
+        <source>Camera database by country:</source>
+        <translation>База камер по странам:</translation>
+    </message>
+    <message id="cli_column_country">
+        <source>Country</source>
+        <translation>Страна</translation>
+    </message>
+    <message id="cli_column_cameras">
+        <source>Cameras</source>
+        <translation>Камеры</translation>
+    </message>
+    <message id="cli_column_strelka">
+        <source>Strelka</source>
+        <translation>Стрелка</translation>
+    </message>
+    <message id="cli_column_fake">
+        <source>Fake</source>
+        <translation>Муляжи</translation>
+    </message>
+    <message id="cli_ask_countries">
+        <source>Countries to write (names or numbers, separated by commas; empty for all): </source>
+        <translation>Страны для записи (названия или номера через запятую; пусто — все): </translation>
+    </message>
+    <message id="cli_taking_all">
+        <source>No countries chosen (--countries): taking all of them.</source>
+        <translation>Страны не выбраны (--countries): записываются все.</translation>
+    </message>
+    <message id="cli_chosen">
+        <source>Chosen: %1 cameras.</source>
+        <translation>Выбрано камер: %1.</translation>
+    </message>
+    <message id="cli_unknown_country">
+        <source>No country "%1" in the database.</source>
+        <translation>Страны «%1» нет в базе.</translation>
+    </message>
+    <message id="cli_ambiguous_country">
+        <source>"%1" matches several countries: %2.</source>
+        <translation>«%1» подходит к нескольким странам: %2.</translation>
+    </message>
+    <message id="cli_did_you_mean">
+        <source>Did you mean: %1?</source>
+        <translation>Возможно, имелось в виду: %1?</translation>
+    </message>
+    <message id="cli_countries_are">
+        <source>Countries: %1</source>
+        <translation>Страны: %1</translation>
+    </message>
+    <message id="cli_no_countries">
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message id="cli_ask_again">
+        <source>Try again.</source>
+        <translation>Попробуйте ещё раз.</translation>
+    </message>
+    <message id="cli_demo_builtin_server">
+        <source>Demo: a simulated %1 and the built-in update server %2</source>
+        <translation>Демонстрация: имитация детектора %1 и встроенный сервер обновлений %2</translation>
+    </message>
+    <message id="cli_demo_server">
+        <source>Demo: a simulated %1 and the update server %2</source>
+        <translation>Демонстрация: имитация детектора %1 и сервер обновлений %2</translation>
+    </message>
+    <message id="cli_no_demo_model">
+        <source>no demo model "%1"; the models are:</source>
+        <translation>нет демонстрационной модели «%1»; модели:</translation>
+    </message>
+    <message id="cli_demo_server_failed">
+        <source>the demo's update server could not start: %1</source>
+        <translation>встроенный сервер обновлений не запустился: %1</translation>
+    </message>
+    <message id="cli_interrupted">
+        <source>interrupted</source>
+        <translation>прервано</translation>
+    </message>
+    <message id="cli_write_warning">
+        <source>Writing the detector: stopping now may leave it unusable until it is updated again. Press Ctrl-C again to stop.</source>
+        <translation>Идёт запись в детектор: если остановить сейчас, он может не работать до следующего обновления. Нажмите Ctrl-C ещё раз, чтобы остановить.</translation>
+    </message>
+    <message id="cli_warning">
+        <source>warning: %1</source>
+        <translation>предупреждение: %1</translation>
+    </message>
+    <message id="cli_warn_no_country_choice">
+        <source>%1 does not apply: this detector has no country choice; ignored</source>
+        <translation>%1 не применяется: у этого детектора нет выбора стран; параметр пропущен</translation>
+    </message>
+    <message id="cli_warn_no_box">
+        <source>--checkbox does not apply: this update offers no optional part; ignored</source>
+        <translation>--checkbox не применяется: в этом обновлении нет дополнительной части; параметр пропущен</translation>
+    </message>
+    <message id="cli_warn_box_fixed">
+        <source>--checkbox does not apply: the optional part is fixed for this update; ignored</source>
+        <translation>--checkbox не применяется: дополнительная часть в этом обновлении не меняется; параметр пропущен</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,35 @@
+// Texts: the terminal's user-visible strings, in English or Russian.
+//
+// Every text comes from the window's translation files (the generated
+// TranslationTable), by id. The terminal's own lines have ids "cli_..."; a
+// window key ("str_...") reads as its "cli_" variant when the files hold one
+// (the window's texts speak of buttons a terminal does not have). Set the
+// language once at start, before other threads run.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zpx::terminal {
+
+enum class Language { English, Russian };
+
+// Russian when the messages locale (LC_ALL, else LC_MESSAGES, else LANG) is a Russian one.
+Language languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+Language languageFromEnvironment();
+
+void setLanguage(Language language);
+Language language();
+
+// The text of `id` in the current language; the id itself when the table lacks it.
+std::string text(std::string_view id);
+// The text with "%1".."%9" replaced by the arguments.
+std::string text(std::string_view id, std::initializer_list<std::string_view> arguments);
+// The window key's text as the terminal shows it (its "cli_" variant when there is one).
+std::string windowText(std::string_view key);
+
+// "%1".."%9" in `pattern` replaced by the arguments; other "%" kept.
+std::string substitute(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+
+}  // namespace zpx::terminal
