@@ -33,7 +33,9 @@ TEST(Texts, EveryEntryIsTranslatedWithTheSamePlaceholders) {
     EXPECT_EQ(placeholders(entry.english), placeholders(entry.russian));
     EXPECT_FALSE(hasCyrillic(entry.english));
     // A blank stays blank; every other text is Russian in Russian.
-    if (entry.english.find_first_not_of(' ') != std::string_view::npos) EXPECT_TRUE(hasCyrillic(entry.russian));
+    if (entry.english.find_first_not_of(' ') != std::string_view::npos) {
+      EXPECT_TRUE(hasCyrillic(entry.russian));
+    }
   }
 }
 

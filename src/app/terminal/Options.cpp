@@ -116,7 +116,8 @@ Device and server:
 
 Camera database (models that let you choose countries):
   --countries A,B,...  write the cameras of these countries only (names as
-                       listed when the choice is shown, or their numbers)
+                       listed when the choice is shown, in any case, or the
+                       start of one name; or their numbers)
   --all-countries      write the cameras of every country
   --exclude-strelka    leave out Strelka cameras
   --exclude-fake       leave out Fake cameras
