@@ -424,9 +424,9 @@ bool configureDemoDevice(SimulatedDevice& device, const std::string& model) {
 std::unique_ptr<DemoEnvironment> DemoEnvironment::start(const std::string& model, const std::string& serverOverride) {
   if (!findSpec(model)) return nullptr;
   auto environment = std::make_unique<DemoEnvironment>();
-  environment->device_ = std::make_shared<SimulatedDevice>();
-  configureDemoDevice(*environment->device_, model);
-  environment->attacher_ = std::make_shared<SimulatedAttacher>(environment->device_, true);
+  auto device = std::make_shared<SimulatedDevice>();
+  configureDemoDevice(*device, model);
+  environment->attacher_ = std::make_shared<SimulatedAttacher>(device, true);
 
   std::string base = serverOverride;
   if (base.empty()) {
@@ -442,6 +442,13 @@ std::unique_ptr<DemoEnvironment> DemoEnvironment::start(const std::string& model
   environment->config_.baseAddress = base;
   environment->config_.probeAddress = base + "/";
   return environment;
+}
+
+bool DemoEnvironment::plugInAnother(const std::string& model) {
+  auto device = std::make_shared<SimulatedDevice>();
+  if (!configureDemoDevice(*device, model)) return false;
+  attacher_->plugIn(std::move(device));
+  return true;
 }
 
 }  // namespace zpx::sim

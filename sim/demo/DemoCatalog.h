@@ -58,13 +58,17 @@ class DemoEnvironment {
   // for a model the catalog lacks; throws when the test server cannot start.
   static std::unique_ptr<DemoEnvironment> start(const std::string& model, const std::string& serverOverride = {});
 
-  std::shared_ptr<SimulatedDevice> device() const { return device_; }
+  // The detector plugged in now (or last).
+  std::shared_ptr<SimulatedDevice> device() const { return attacher_->device(); }
   std::shared_ptr<SimulatedAttacher> attacher() const { return attacher_; }
+  // The technician's hands, callable from any thread: the detector is
+  // unplugged, and a new one of `model`, as it leaves the factory, is plugged
+  // in its place. False (and nothing changes) for a model the catalog lacks.
+  bool plugInAnother(const std::string& model);
   TestUpdateServer* server() const { return server_.get(); }  // null with an outside server
   ServerConfig serverConfig() const { return config_; }
 
  private:
-  std::shared_ptr<SimulatedDevice> device_;
   std::shared_ptr<SimulatedAttacher> attacher_;
   std::unique_ptr<TestUpdateServer> server_;
   ServerConfig config_;

@@ -99,6 +99,12 @@ bool SimulatedDevice::detached() const {
   return detached_;
 }
 
+void SimulatedDevice::reattach() {
+  std::lock_guard lock(mutex_);
+  detached_ = false;
+  phase_ = Phase::Command;
+}
+
 std::vector<Transaction> SimulatedDevice::transactions() const {
   std::lock_guard lock(mutex_);
   return log_;
@@ -231,16 +237,49 @@ SimulatedAttacher::SimulatedAttacher(std::shared_ptr<SimulatedDevice> device, bo
 
 void SimulatedAttacher::plugIn() {
   std::lock_guard lock(mutex_);
+  if (!pluggedIn_) device_->reattach();
   pluggedIn_ = true;
   changed_.notify_all();
 }
 
+void SimulatedAttacher::plugIn(std::shared_ptr<SimulatedDevice> device) {
+  std::lock_guard lock(mutex_);
+  if (pluggedIn_) {
+    device_->detach();
+    ++unplugs_;
+  }
+  device_ = std::move(device);
+  pluggedIn_ = true;
+  changed_.notify_all();
+}
+
+void SimulatedAttacher::unplug() {
+  std::lock_guard lock(mutex_);
+  if (!pluggedIn_) return;
+  device_->detach();
+  pluggedIn_ = false;
+  ++unplugs_;
+  changed_.notify_all();
+}
+
+bool SimulatedAttacher::pluggedIn() const {
+  std::lock_guard lock(mutex_);
+  return pluggedIn_;
+}
+
+std::shared_ptr<SimulatedDevice> SimulatedAttacher::device() const {
+  std::lock_guard lock(mutex_);
+  return device_;
+}
+
 std::shared_ptr<BulkPipes> SimulatedAttacher::waitForDevice() {
   std::unique_lock lock(mutex_);
+  endRemovalWait_ = false;  // a request no removal wait took is void now
   ++waits_;
   changed_.notify_all();
   changed_.wait(lock, [&] { return pluggedIn_ || cancelled_; });
   if (cancelled_) return nullptr;
+  handedOutAt_ = unplugs_;
   return device_;
 }
 
@@ -250,14 +289,42 @@ void SimulatedAttacher::cancel() {
   changed_.notify_all();
 }
 
+bool SimulatedAttacher::waitForRemoval() {
+  std::unique_lock lock(mutex_);
+  ++removalWaits_;
+  changed_.notify_all();
+  const auto gone = [&] { return !handedOutAt_ || unplugs_ > *handedOutAt_; };
+  changed_.wait(lock, [&] { return gone() || cancelled_ || endRemovalWait_; });
+  const bool ended = cancelled_ || endRemovalWait_;
+  endRemovalWait_ = false;
+  return !ended;
+}
+
+void SimulatedAttacher::endRemovalWait() {
+  std::lock_guard lock(mutex_);
+  endRemovalWait_ = true;
+  changed_.notify_all();
+}
+
 std::size_t SimulatedAttacher::waitsStarted() const {
   std::lock_guard lock(mutex_);
   return waits_;
 }
 
+std::size_t SimulatedAttacher::removalWaitsStarted() const {
+  std::lock_guard lock(mutex_);
+  return removalWaits_;
+}
+
 bool SimulatedAttacher::awaitWaiter(double timeoutSeconds) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return waits_ > 0; });
+}
+
+bool SimulatedAttacher::awaitRemovalWaiter(std::size_t count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return removalWaits_ >= count || cancelled_; });
+  return removalWaits_ >= count;
 }
 
 }  // namespace zpx::sim

@@ -76,6 +76,9 @@ class SimulatedDevice : public BulkPipes {
   // Makes every later pipe operation fail as if unplugged.
   void detach();
   bool detached() const;
+  // Plugged in again: the pipes answer again, starting with a command
+  // block; memory is kept.
+  void reattach();
 
   std::vector<Transaction> transactions() const;
   void clearTransactions();
@@ -108,18 +111,33 @@ class SimulatedDevice : public BulkPipes {
   bool detached_ = false;
 };
 
-// Hands out a SimulatedDevice's pipes once it is plugged in.
+// Hands out a SimulatedDevice's pipes once it is plugged in. The detector
+// can be unplugged and plugged in again, or replaced by another, on demand
+// (from any thread), as a technician at the bench would.
 class SimulatedAttacher : public DeviceAttacher {
  public:
   explicit SimulatedAttacher(std::shared_ptr<SimulatedDevice> device, bool pluggedIn = true);
 
+  // Plugs the current device in (again: it answers again after an unplug()).
   void plugIn();
+  // Plugs `device` in, in place of the current one (unplugged first if need be).
+  void plugIn(std::shared_ptr<SimulatedDevice> device);
+  // The device leaves: its pipes fail from now on, a removal wait returns true.
+  void unplug();
+  bool pluggedIn() const;
+  std::shared_ptr<SimulatedDevice> device() const;
+
   std::shared_ptr<BulkPipes> waitForDevice() override;
   void cancel() override;
+  bool waitForRemoval() override;
+  void endRemovalWait() override;
   // Number of waits that have started (lets tests know the wait is under way).
   std::size_t waitsStarted() const;
+  std::size_t removalWaitsStarted() const;
   // Blocks until a wait has started (or the time-out passed); true when one has.
   bool awaitWaiter(double timeoutSeconds);
+  // Blocks until `count` removal waits have started, or cancel(); true when they have.
+  bool awaitRemovalWaiter(std::size_t count = 1);
 
  private:
   std::shared_ptr<SimulatedDevice> device_;
@@ -127,7 +145,11 @@ class SimulatedAttacher : public DeviceAttacher {
   std::condition_variable changed_;
   bool pluggedIn_;
   bool cancelled_ = false;
+  bool endRemovalWait_ = false;
   std::size_t waits_ = 0;
+  std::size_t removalWaits_ = 0;
+  std::size_t unplugs_ = 0;
+  std::optional<std::size_t> handedOutAt_;  // unplugs_ when the latest device was handed out
 };
 
 }  // namespace zpx::sim

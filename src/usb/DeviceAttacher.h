@@ -2,8 +2,10 @@
 //
 // waitForDevice() blocks, without burning a processor, until a device with
 // vendor 0x0483, product 0x5720 and release 0x0200 is attached and its first
-// interface is claimed, and returns its pipes. cancel() (from any thread)
-// makes a pending or later wait return nullptr, so shutdown never hangs.
+// interface is claimed, and returns its pipes. waitForRemoval() blocks until
+// the device handed out last has left the bus again, so a front end can tell
+// one detector from the next. cancel() (from any thread) makes a pending or
+// later wait of either kind return at once, so shutdown never hangs.
 #pragma once
 
 #include <memory>
@@ -25,6 +27,18 @@ class DeviceAttacher {
   // A problem the user can act on while the wait goes on (for example a
   // device that cannot be opened for lack of permission); empty when none.
   virtual std::string status() const { return {}; }
+
+  // Blocks, without burning a processor, until the device the latest
+  // waitForDevice() handed out is gone from the bus (unplugged). Returns true
+  // once it is gone (at once when it already is, or when none was handed
+  // out); false after cancel() or endRemovalWait(), or at once from an
+  // attacher that cannot watch the bus. Do not run it beside waitForDevice().
+  virtual bool waitForRemoval() { return false; }
+
+  // Makes the pending waitForRemoval() return false, or the next one when
+  // none is pending; waitForDevice() forgets a request nobody took. Unlike
+  // cancel() this ends one wait only. Callable from any thread.
+  virtual void endRemovalWait() {}
 };
 
 }  // namespace zpx

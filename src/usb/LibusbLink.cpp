@@ -29,6 +29,10 @@ struct LibusbCallbacks {
     static_cast<LibusbAttacher*>(self)->handOver(device);
     return 0;  // stay registered
   }
+  static int LIBUSB_CALL left(libusb_context*, libusb_device* device, libusb_hotplug_event, void* self) {
+    static_cast<LibusbAttacher*>(self)->noteDeparture(device);
+    return 0;
+  }
 };
 
 namespace {
@@ -138,12 +142,15 @@ std::uint8_t LibusbPipes::busNumber() const { return libusb_get_bus_number(libus
 
 std::uint8_t LibusbPipes::deviceAddress() const { return libusb_get_device_address(libusb_get_device(handle_)); }
 
+libusb_device* LibusbPipes::device() const { return libusb_get_device(handle_); }
+
 // ---- LibusbAttacher ----
 
 LibusbAttacher::LibusbAttacher(LibusbAttacherOptions options) : options_(options) {}
 
 LibusbAttacher::~LibusbAttacher() {
   for (libusb_device* device : arrivals_) libusb_unref_device(device);
+  if (handedOut_) libusb_unref_device(handedOut_);
 }
 
 void LibusbAttacher::cancel() {
@@ -157,6 +164,24 @@ void LibusbAttacher::cancel() {
   // Wakes the waiting thread out of libusb's event handling; the request
   // stays pending if that thread is just about to enter it.
   if (session) libusb_interrupt_event_handler(session->context());
+}
+
+void LibusbAttacher::endRemovalWait() {
+  std::shared_ptr<LibusbSession> session;
+  {
+    std::lock_guard lock(mutex_);
+    endRemovalWait_ = true;
+    session = session_;
+  }
+  wake_.notify_all();
+  if (session) libusb_interrupt_event_handler(session->context());
+}
+
+bool LibusbAttacher::removalEnded() const { return cancelled_ || endRemovalWait_; }
+
+bool LibusbAttacher::watchingRemoval() const {
+  std::lock_guard lock(mutex_);
+  return watchingRemoval_;
 }
 
 bool LibusbAttacher::cancelled() const {
@@ -182,6 +207,11 @@ void LibusbAttacher::setListening(bool listening) {
 bool LibusbAttacher::pauseUnlessCancelled(std::chrono::milliseconds pause) {
   std::unique_lock lock(mutex_);
   return wake_.wait_for(lock, pause, [this] { return cancelled_; });
+}
+
+bool LibusbAttacher::pauseUnlessRemovalEnded(std::chrono::milliseconds pause) {
+  std::unique_lock lock(mutex_);
+  return wake_.wait_for(lock, pause, [this] { return removalEnded(); });
 }
 
 void LibusbAttacher::report(const std::string& key, const std::string& line, const std::string& status) {
@@ -221,7 +251,16 @@ void LibusbAttacher::handOver(libusb_device* device) {
   arrivals_.push_back(device);
 }
 
+void LibusbAttacher::noteDeparture(libusb_device* device) {
+  std::lock_guard lock(mutex_);
+  if (device == handedOut_) departed_ = true;
+}
+
 std::shared_ptr<BulkPipes> LibusbAttacher::waitForDevice() {
+  {
+    std::lock_guard lock(mutex_);
+    endRemovalWait_ = false;  // a request no removal wait took is void now
+  }
   const std::shared_ptr<LibusbSession> current = session();
   if (!current) return nullptr;
   std::shared_ptr<LibusbPipes> pipes;
@@ -231,7 +270,94 @@ std::shared_ptr<BulkPipes> LibusbAttacher::waitForDevice() {
     pipes = waitByPolling(current);
   }
   if (cancelled()) return nullptr;
+  if (pipes) {
+    // Kept referenced so the removal wait can recognise it after the pipes are gone.
+    libusb_device* device = libusb_ref_device(pipes->device());
+    libusb_device* previous = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      previous = handedOut_;
+      handedOut_ = device;
+    }
+    if (previous) libusb_unref_device(previous);
+  }
   return pipes;
+}
+
+namespace {
+
+// True while `device` is in the context's device list (libusb drops a
+// device from the list as it leaves the bus, even while a handle holds it).
+bool onTheBus(libusb_context* context, libusb_device* device) {
+  libusb_device** list = nullptr;
+  const ssize_t count = libusb_get_device_list(context, &list);
+  bool found = false;
+  for (ssize_t i = 0; i < count && !found; ++i) found = list[i] == device;
+  if (list != nullptr) libusb_free_device_list(list, 1);
+  // A list that cannot be read says nothing about the device: assume it stays.
+  return found || count < 0;
+}
+
+}  // namespace
+
+bool LibusbAttacher::waitForRemoval() {
+  libusb_device* watched = nullptr;
+  std::shared_ptr<LibusbSession> session;
+  {
+    std::lock_guard lock(mutex_);
+    if (removalEnded()) {
+      endRemovalWait_ = false;
+      return false;
+    }
+    if (!handedOut_) return true;
+    watched = libusb_ref_device(handedOut_);
+    session = session_;
+    departed_ = false;
+  }
+  const bool gone = options_.useHotplug && libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0
+                        ? removalWithHotplug(session, watched)
+                        : removalByPolling(session, watched);
+  libusb_unref_device(watched);
+  std::lock_guard lock(mutex_);
+  watchingRemoval_ = false;
+  const bool ended = removalEnded();
+  endRemovalWait_ = false;  // this wait took the request
+  return gone && !ended;
+}
+
+bool LibusbAttacher::removalWithHotplug(const std::shared_ptr<LibusbSession>& session, libusb_device* watched) {
+  libusb_context* context = session->context();
+  libusb_hotplug_callback_handle callback = 0;
+  const int registered = libusb_hotplug_register_callback(
+      context, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_NO_FLAGS, kDeviceVendorId, kDeviceProductId,
+      LIBUSB_HOTPLUG_MATCH_ANY, &LibusbCallbacks::left, this, &callback);
+  if (registered != LIBUSB_SUCCESS) return removalByPolling(session, watched);
+
+  // Registered first, looked second: a departure between the two is seen either way.
+  bool gone = !onTheBus(context, watched);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      gone = gone || departed_;
+      if (gone || removalEnded()) break;
+      watchingRemoval_ = true;
+    }
+    timeval wait = kEventWait;
+    libusb_handle_events_timeout_completed(context, &wait, nullptr);
+  }
+  libusb_hotplug_deregister_callback(context, callback);
+  return gone;
+}
+
+bool LibusbAttacher::removalByPolling(const std::shared_ptr<LibusbSession>& session, libusb_device* watched) {
+  for (;;) {
+    if (!onTheBus(session->context(), watched)) return true;
+    {
+      std::lock_guard lock(mutex_);
+      watchingRemoval_ = true;
+    }
+    if (pauseUnlessRemovalEnded(options_.pollInterval)) return false;
+  }
 }
 
 std::shared_ptr<LibusbPipes> LibusbAttacher::waitWithHotplug(const std::shared_ptr<LibusbSession>& session) {

@@ -4,7 +4,8 @@
 // release 0x0200) and opens its first interface. It sleeps while it waits:
 // libusb hotplug reports devices already present and every later arrival;
 // where hotplug is unsupported it polls the device list with a pause. Devices
-// with another release number are skipped. LibusbPipes moves bytes over the
+// with another release number are skipped. Its removal wait sleeps the same
+// way, on hotplug departures or on the polled list. LibusbPipes moves bytes over the
 // opened interface's bulk pipes: pipe 1 is the interface's first bulk IN
 // endpoint, pipe 2 its first bulk OUT endpoint.
 #pragma once
@@ -65,6 +66,8 @@ class LibusbPipes : public BulkPipes {
   // Bus number and address of the device, telling two devices apart.
   std::uint8_t busNumber() const;
   std::uint8_t deviceAddress() const;
+  // The opened device (owned by the handle: valid while the pipes live).
+  libusb_device* device() const;
 
  private:
   std::shared_ptr<LibusbSession> session_;
@@ -104,6 +107,13 @@ class LibusbAttacher : public DeviceAttacher {
   // True while a wait is listening for arrivals (devices already present
   // have been looked at), so a caller knows a later plug-in is an arrival.
   bool listening() const;
+  // Watches the device the latest waitForDevice() opened, whether or not its
+  // pipes are still held; a device plugged in again is a new device.
+  bool waitForRemoval() override;
+  void endRemovalWait() override;
+  // True while a removal wait is watching (the device was still present
+  // when it began), so a caller knows a later unplug is a departure.
+  bool watchingRemoval() const;
 
  private:
   std::shared_ptr<LibusbSession> session();
@@ -112,14 +122,21 @@ class LibusbAttacher : public DeviceAttacher {
   // Opens, configures and claims; `attempts` > 1 retries a device that is not usable yet.
   std::shared_ptr<LibusbPipes> attach(const std::shared_ptr<LibusbSession>& session, libusb_device* device,
                                       int attempts);
+  bool removalWithHotplug(const std::shared_ptr<LibusbSession>& session, libusb_device* watched);
+  bool removalByPolling(const std::shared_ptr<LibusbSession>& session, libusb_device* watched);
   // Waits for `pause` or until cancel(); true when cancelled.
   bool pauseUnlessCancelled(std::chrono::milliseconds pause);
+  // Waits for `pause` or until cancel() or endRemovalWait(); true when either came.
+  bool pauseUnlessRemovalEnded(std::chrono::milliseconds pause);
+  bool removalEnded() const;  // cancelled, or asked to end the removal wait (lock held)
   bool cancelled() const;
   void setListening(bool listening);
   void report(const std::string& key, const std::string& line, const std::string& status);
 
   // Called by the hotplug callback: queues a referenced device for the waiting thread.
   void handOver(libusb_device* device);
+  // Called by the hotplug callback when a device leaves.
+  void noteDeparture(libusb_device* device);
   friend struct LibusbCallbacks;
 
   const LibusbAttacherOptions options_;
@@ -131,6 +148,10 @@ class LibusbAttacher : public DeviceAttacher {
   std::deque<libusb_device*> arrivals_;  // referenced devices the hotplug callback handed over
   std::string status_;
   std::set<std::string> reported_;  // problems already logged, one line each
+  libusb_device* handedOut_ = nullptr;  // referenced: the device the latest wait opened
+  bool endRemovalWait_ = false;
+  bool watchingRemoval_ = false;
+  bool departed_ = false;  // the watched device left (set by the hotplug callback)
 };
 
 // Installs the terminal front end's SIGINT handler: it ends the process at

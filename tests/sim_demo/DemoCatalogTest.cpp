@@ -269,5 +269,23 @@ TEST(DemoEnvironment, OutsideServerKeepsTheDeviceAndPointsTheUpdaterThere) {
   EXPECT_EQ(std::string(name.begin(), name.end()), "$$KMW,ZPX-RA7 ");
 }
 
+TEST(DemoEnvironment, AnotherDetectorTakesThePlaceOfTheFirst) {
+  auto demo = DemoEnvironment::start("4820LX", "http://192.0.2.7:8080/");
+  ASSERT_NE(demo, nullptr);
+  auto first = demo->attacher()->waitForDevice();
+  ASSERT_EQ(first, demo->device());
+
+  EXPECT_FALSE(demo->plugInAnother("nonesuch"));
+  EXPECT_EQ(demo->device(), first) << "an unknown model changes nothing";
+
+  ASSERT_TRUE(demo->plugInAnother("ZPX-RA7"));
+  EXPECT_TRUE(demo->attacher()->waitForRemoval()) << "the first detector left";
+  auto second = demo->attacher()->waitForDevice();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second, demo->device());
+  const Bytes name = demo->device()->peek(0, kNameBlockAddress[0], 14);
+  EXPECT_EQ(std::string(name.begin(), name.end()), "$$KMW,ZPX-RA7 ");
+}
+
 }  // namespace
 }  // namespace zpx::sim

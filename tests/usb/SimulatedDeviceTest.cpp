@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 
 #include "TransportFixture.h"
 
@@ -78,6 +79,60 @@ TEST(SimulatedDevice, FaultsOnDemand) {
     EXPECT_NE(back, data);
     EXPECT_EQ(t.device->peek(0, 0, 256), data);
   }
+}
+
+// The bench: a detector is updated, unplugged, and the next one plugged in.
+TEST(SimulatedAttacher, RemovalWaitEndsWhenTheHandedOutDeviceLeaves) {
+  auto first = std::make_shared<sim::SimulatedDevice>();
+  sim::SimulatedAttacher attacher(first);
+  EXPECT_TRUE(attacher.waitForRemoval()) << "nothing handed out: nothing to wait for";
+
+  ASSERT_EQ(attacher.waitForDevice(), first);
+  auto removal = std::async(std::launch::async, [&] { return attacher.waitForRemoval(); });
+  ASSERT_TRUE(attacher.awaitRemovalWaiter(2));
+  attacher.unplug();
+  EXPECT_TRUE(removal.get());
+  EXPECT_FALSE(attacher.pluggedIn());
+  // The unplugged device's pipes fail, as a real one's would.
+  const auto& ready = MassStorageController::kTestUnitReadyBlock;
+  EXPECT_EQ(first->WritePipe(ready.data(), ready.size()), sim::kNoDevice);
+  EXPECT_TRUE(attacher.waitForRemoval()) << "already gone";
+
+  // Plugged in again, the same device answers afresh.
+  attacher.plugIn();
+  ASSERT_EQ(attacher.waitForDevice(), first);
+  EXPECT_EQ(first->WritePipe(ready.data(), ready.size()), 0);
+
+  // Another detector in its place counts as the first one leaving.
+  auto second = std::make_shared<sim::SimulatedDevice>();
+  attacher.plugIn(second);
+  EXPECT_TRUE(first->detached());
+  EXPECT_TRUE(attacher.waitForRemoval());
+  EXPECT_EQ(attacher.waitForDevice(), second);
+}
+
+TEST(SimulatedAttacher, RemovalWaitEndsOnRequestOrCancel) {
+  auto device = std::make_shared<sim::SimulatedDevice>();
+  sim::SimulatedAttacher attacher(device);
+  ASSERT_NE(attacher.waitForDevice(), nullptr);
+
+  // A request before the wait starts is taken by that wait, and by it only.
+  attacher.endRemovalWait();
+  EXPECT_FALSE(attacher.waitForRemoval());
+  auto pending = std::async(std::launch::async, [&] { return attacher.waitForRemoval(); });
+  ASSERT_TRUE(attacher.awaitRemovalWaiter(2));
+  attacher.endRemovalWait();
+  EXPECT_FALSE(pending.get());
+
+  // A request nobody took is forgotten by the next device wait.
+  attacher.endRemovalWait();
+  ASSERT_NE(attacher.waitForDevice(), nullptr);
+  pending = std::async(std::launch::async, [&] { return attacher.waitForRemoval(); });
+  ASSERT_TRUE(attacher.awaitRemovalWaiter(3));
+  attacher.cancel();
+  EXPECT_FALSE(pending.get());
+  EXPECT_FALSE(attacher.waitForRemoval()) << "cancelled for good";
+  EXPECT_TRUE(attacher.pluggedIn());
 }
 
 }  // namespace

@@ -275,6 +275,8 @@ void EmulatedBus::unplug(int address) {
   }
   umockdev_testbed_uevent(testbed_, sysfs.c_str(), "remove");
   umockdev_testbed_remove_device(testbed_, sysfs.c_str());
+  // Frees the address for a device plugged in there later.
+  umockdev_testbed_detach_ioctl(testbed_, ("/dev/bus/usb/001/" + threeDigits(address)).c_str(), nullptr);
 }
 
 int EmulatedBus::claims(int address) const {

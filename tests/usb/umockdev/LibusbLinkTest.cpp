@@ -175,6 +175,55 @@ TEST_P(LibusbLinkTest, UnreadableDeviceIsReportedAndTheWaitGoesOn) {
   EXPECT_EQ(attacher->status(), "");
 }
 
+// The bench: the detector that was updated is unplugged, and only then the next one is taken.
+TEST_P(LibusbLinkTest, RemovalWaitEndsWhenTheOpenedDeviceLeaves) {
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  EXPECT_TRUE(attacher->waitForRemoval()) << "nothing opened: nothing to wait for";
+  bus.plugIn(2, 0x0200, device);
+  bus.plugIn(3, 0x0100, std::make_shared<SimulatedDevice>());
+  auto pipes = attacher->waitForDevice();
+  ASSERT_NE(pipes, nullptr);
+
+  auto removal = std::async(std::launch::async, [&] { return attacher->waitForRemoval(); });
+  ASSERT_TRUE(eventually([&] { return attacher->watchingRemoval(); }));
+  bus.unplug(3);  // another device leaving is not ours
+  pipes.reset();  // letting the pipes go is not leaving the bus
+  EXPECT_EQ(removal.wait_for(0s), std::future_status::timeout);
+  bus.unplug(2);
+  ASSERT_EQ(removal.wait_for(kHang), std::future_status::ready);
+  EXPECT_TRUE(removal.get());
+  EXPECT_FALSE(attacher->watchingRemoval());
+
+  // Plugged in again at the same address, it is a new arrival to open.
+  bus.plugIn(2, 0x0200, device);
+  auto again = std::dynamic_pointer_cast<LibusbPipes>(attacher->waitForDevice());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->deviceAddress(), 2);
+  bus.unplug(2);
+  EXPECT_TRUE(attacher->waitForRemoval()) << "gone before the wait began";
+}
+
+TEST_P(LibusbLinkTest, RemovalWaitEndsOnRequestOrCancelWhileTheDeviceStays) {
+  bus.plugIn(2, 0x0200, device);
+  auto attacher = std::make_shared<LibusbAttacher>(options());
+  ASSERT_NE(attacher->waitForDevice(), nullptr);
+
+  attacher->endRemovalWait();
+  EXPECT_FALSE(attacher->waitForRemoval()) << "a request before the wait is taken by it";
+  auto pending = std::async(std::launch::async, [&] { return attacher->waitForRemoval(); });
+  ASSERT_TRUE(eventually([&] { return attacher->watchingRemoval(); }));
+  attacher->endRemovalWait();
+  ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready);
+  EXPECT_FALSE(pending.get());
+
+  pending = std::async(std::launch::async, [&] { return attacher->waitForRemoval(); });
+  ASSERT_TRUE(eventually([&] { return attacher->watchingRemoval(); }));
+  attacher->cancel();
+  ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready);
+  EXPECT_FALSE(pending.get());
+  EXPECT_FALSE(attacher->waitForRemoval());
+}
+
 // Bulk transfers through the transport, over libusb, answered by the simulated device.
 class LibusbTransferTest : public ::testing::Test {
  protected:
