@@ -1,5 +1,6 @@
 // Recording front end for the workflow tests: a WindowSurface and a Pacer
-// that write every call, in order, into one shared event log.
+// that write every call, in order, into one shared event log, and an
+// UpdateObserver that keeps the typed events apart.
 #pragma once
 
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/core/SleepPacer.h"
+#include "app/core/UpdateEvents.h"
 #include "app/core/WindowSurface.h"
 #include "database/SelectionDBViewController.h"
 #include "device/Pacer.h"
@@ -145,6 +147,78 @@ class RecordingPacer : public Pacer {
 
  private:
   std::shared_ptr<EventLog> log_;
+};
+
+// Keeps every typed event, and the window event that came last before it.
+class RecordingObserver : public UpdateObserver {
+ public:
+  explicit RecordingObserver(std::shared_ptr<EventLog> window = nullptr) : window_(std::move(window)) {}
+
+  void onEvent(const UpdateEvent& event) override {
+    std::string lastWindow;
+    if (window_) {
+      auto all = window_->events();
+      if (!all.empty()) lastWindow = all.back();
+    }
+    std::lock_guard lock(mutex_);
+    events_.push_back(event);
+    lastWindow_.push_back(std::move(lastWindow));
+  }
+  std::vector<UpdateEvent> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  // The window event last recorded before event i.
+  std::string windowBefore(std::size_t i) const {
+    std::lock_guard lock(mutex_);
+    return i < lastWindow_.size() ? lastWindow_[i] : std::string();
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+    lastWindow_.clear();
+  }
+  template <class T>
+  std::vector<T> all() const {
+    std::vector<T> out;
+    for (const auto& e : events()) {
+      if (auto* x = std::get_if<T>(&e)) out.push_back(*x);
+    }
+    return out;
+  }
+  // One short line per event; a run of page progress of one component is one line.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const auto& e : events()) {
+      std::string line = describe(e);
+      if (std::holds_alternative<PageProgress>(e) && !out.empty() && out.back() == line) continue;
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  static std::string describe(const UpdateEvent& e) {
+    std::string name = eventName(e);
+    if (auto* x = std::get_if<WorkflowStarted>(&e)) return name + " " + workflowName(x->workflow);
+    if (auto* x = std::get_if<ConnectStageStarted>(&e)) return name + " " + connectStageName(x->stage);
+    if (auto* x = std::get_if<DeviceIdentified>(&e)) return name + " " + x->model;
+    if (auto* x = std::get_if<VersionsRead>(&e)) return name + (x->afterDownload ? " after" : " before");
+    if (auto* x = std::get_if<ComponentStarted>(&e)) return name + " " + componentName(x->component);
+    if (auto* x = std::get_if<PageProgress>(&e)) return name + " " + componentName(x->component);
+    if (auto* x = std::get_if<ComponentFinished>(&e))
+      return name + " " + componentName(x->component) + (x->ok ? " ok" : " failed");
+    if (auto* x = std::get_if<WorkflowFinished>(&e)) {
+      return name + " " + workflowName(x->workflow) + " " + resultName(x->result) +
+             (x->result == WorkflowResult::Completed ? "" : std::string(" ") + categoryName(x->failure.category));
+    }
+    return name;
+  }
+
+ private:
+  std::shared_ptr<EventLog> window_;
+  mutable std::mutex mutex_;
+  std::vector<UpdateEvent> events_;
+  std::vector<std::string> lastWindow_;
 };
 
 }  // namespace zpx::test

@@ -73,6 +73,7 @@ struct Harness {
   std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
   RecordingSurface surface{events};
   std::shared_ptr<Pacer> pacer = std::make_shared<test::RecordingPacer>(events);
+  std::shared_ptr<test::RecordingObserver> observer = std::make_shared<test::RecordingObserver>(events);
   std::mutex diagnosticsMutex;
   std::vector<std::string> diagnostics;
   std::unique_ptr<ViewController> vc;
@@ -95,6 +96,7 @@ struct Harness {
     env.attacher = attacher ? attacher : demo->attacher();
     env.server = ServerAccess{fetch ? fetch : std::make_shared<CurlFetch>(), config ? *config : demo->serverConfig()};
     env.pacer = pacer;
+    env.observers.push_back(observer);
     env.log = [this](const std::string& line) {
       std::lock_guard lock(diagnosticsMutex);
       diagnostics.push_back(line);
@@ -305,6 +307,50 @@ std::string deviceEvent(const std::string& name, const Text& gps, const Text& rd
 }
 
 // ---------------------------------------------------------------------------
+// The plan a Download announces against what it then did: the pages the
+// image writer reported per component, and the pauses it made.
+
+double recordedPauses(const std::vector<std::string>& events, std::size_t from) {
+  double sum = 0;
+  for (std::size_t i = from; i < events.size(); ++i) {
+    if (events[i].rfind("pause:", 0) == 0) sum += std::strtod(events[i].c_str() + 6, nullptr);
+  }
+  return sum;
+}
+
+void checkPlanAgainstTheRun(const Harness& h, std::size_t windowEventsBefore) {
+  const auto plans = h.observer->all<PlanReady>();
+  ASSERT_EQ(plans.size(), 1u);
+  const UpdatePlan& plan = plans[0].plan;
+  ASSERT_EQ(plan.components.size(), 5u);
+  EXPECT_FALSE(plan.nothingToWrite());
+  std::map<Component, std::uint64_t> pages, lastBytes;
+  for (const PageProgress& p : h.observer->all<PageProgress>()) {
+    ++pages[p.component];
+    lastBytes[p.component] = p.componentBytesWritten;
+    EXPECT_EQ(p.bytesTotal, plan.bytesTotal());
+    EXPECT_GE(p.secondsLeft, 0.0);
+  }
+  std::set<Component> started;
+  for (const ComponentStarted& c : h.observer->all<ComponentStarted>()) started.insert(c.component);
+  for (const ComponentPlan& c : plan.components) {
+    SCOPED_TRACE(componentName(c.component));
+    EXPECT_EQ(started.count(c.component) == 1, c.runs);
+    EXPECT_EQ(pages[c.component], c.writes ? c.pages : 0);
+    EXPECT_EQ(lastBytes[c.component], c.writes ? c.bytes : 0);
+    if (c.writes) EXPECT_GT(c.pages, 0u);
+  }
+  // The pauses dominate: the estimate is within 10 % of the pauses the Download made.
+  const double recorded = recordedPauses(h.events->events(), windowEventsBefore);
+  EXPECT_GT(recorded, 0.0);
+  EXPECT_NEAR(plan.estimatedSeconds(), recorded, 0.1 * recorded);
+  // The last progress of a Download paced by a recording pacer leaves only the final pause.
+  const auto progress = h.observer->all<PageProgress>();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back().bytesWritten, plan.bytesTotal());
+}
+
+// ---------------------------------------------------------------------------
 // End to end, every model of the catalog (update types 0 to 4, dongles).
 
 // Connect, optionally adjust what Connect decided, Download, and check the
@@ -331,9 +377,12 @@ void updateAndCheck(const std::string& model, const std::function<void(Connected
   const Text rdAtConnect = record->ConnectedDevice_Version_RD_Current_detail();
   const bool ticked = h.surface.isCheckboxTicked();
   const std::size_t connectTransactions = h.device().transactions().size();
+  const std::size_t connectWindowEvents = h.events->events().size();
   h.server().clearRequests();
+  h.observer->clear();
 
   ASSERT_TRUE(h.download()) << h.last("lower:");
+  checkPlanAgainstTheRun(h, connectWindowEvents);
 
   // Memory: every expected byte in place.
   const MemoryModel expected = expectedMemory(*record, before, ticked);
@@ -486,6 +535,130 @@ TEST(Sequence, OriginalModelConnectAndDownloadMakeExactlyTheseCallsAndPauses) {
                       r->ConnectedDevice_Version_RD_Current_detail(), "COMPLETE"),
           "upper:str_download_success", "lower:str_finish_coment", "connect:NO", "download:NO"});
   EXPECT_EQ(h.events->events(), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The typed events of a whole update, one model of each update type.
+
+TEST(Events, ConnectAndDownloadReportTheseEventsInOrder) {
+  const std::vector<std::string> connect = {
+      "workflow-started connect",       "connect-stage device-set-up",      "connect-stage device-link",
+      "connect-stage record",           "connect-stage identification",     "device-identified ",
+      "connect-stage internet",         "connect-stage device-information", "connect-stage current-versions",
+      "versions-read before",           "connect-stage database",           "connect-stage firmware",
+      "connect-stage version-check",    "connect-stage update-options",     "plan-ready",
+      "workflow-finished connect completed"};
+  struct Case {
+    const char* model;
+    std::vector<std::string> components;  // the components the Download runs, in order
+  };
+  const std::vector<Case> cases = {
+      {"4820LX", {"rd", "gps", "database"}},                  // 0 ORIGINAL
+      {"NAV X1", {"rd", "gps", "database", "audio", "image"}},  // 1 HALCYONE, box ticked and locked
+      {"2600RD", {"rd"}},                                     // 2 ONLY RD
+      {"ZPX-RA7", {"gps", "database"}},                       // 3 DONGLE
+      {"X500", {"rd", "gps", "database", "audio", "image"}},  // 4 8BIT RD
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    Harness h(c.model);
+    ASSERT_TRUE(h.connect());
+    std::vector<std::string> expected = connect;
+    expected[5] += c.model;
+    EXPECT_EQ(h.observer->lines(), expected);
+
+    h.observer->clear();
+    ASSERT_TRUE(h.download());
+    expected = {"workflow-started download", "plan-ready"};
+    for (const std::string& component : c.components) {
+      expected.push_back("component-started " + component);
+      expected.push_back("page-progress " + component);
+      expected.push_back("component-finished " + component + " ok");
+    }
+    expected.push_back("versions-read after");
+    expected.push_back("workflow-finished download completed");
+    EXPECT_EQ(h.observer->lines(), expected);
+
+    // Each event follows the window change it belongs to.
+    const auto events = h.observer->events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      if (std::holds_alternative<ComponentStarted>(events[i])) EXPECT_EQ(h.observer->windowBefore(i), "lower:0 %");
+      if (std::holds_alternative<PageProgress>(events[i])) EXPECT_EQ(h.observer->windowBefore(i).back(), '%');
+      if (std::holds_alternative<WorkflowFinished>(events[i])) EXPECT_EQ(h.observer->windowBefore(i), "download:NO");
+    }
+  }
+}
+
+TEST(Events, SeveralObserversEachSeeEverythingAndAThrowingOneBreaksNothing) {
+  struct Throwing : UpdateObserver {
+    std::atomic<int> calls{0};
+    void onEvent(const UpdateEvent&) override {
+      ++calls;
+      throw std::runtime_error("observer exploded");
+    }
+  };
+  Harness h("2600RD");
+  auto throwing = std::make_shared<Throwing>();
+  auto second = std::make_shared<test::RecordingObserver>();
+  h.makeController();
+  h.vc->addObserver(throwing);
+  h.vc->addObserver(second);
+  ASSERT_TRUE(h.connect());
+  ASSERT_TRUE(h.download());
+  EXPECT_EQ(h.last("upper:"), "upper:str_download_success");
+  EXPECT_EQ(second->lines(), h.observer->lines());
+  EXPECT_EQ(throwing->calls.load(), static_cast<int>(h.observer->events().size()));
+  // Each throw is a diagnostic line, nothing more.
+  ASSERT_EQ(h.diagnostics.size(), h.observer->events().size());
+  EXPECT_EQ(h.diagnostics[0], "EE ObserverFailed , workflow-started: observer exploded ");
+}
+
+TEST(Events, PlanOfEveryDemoModelAfterConnect) {
+  // Which components a Download of each model writes with the box as Connect
+  // offers it (this surface shows the box unticked), and which wait for the box.
+  struct Case {
+    const char* model;
+    std::vector<Component> writes;
+    std::vector<Component> needBox;
+  };
+  using C = Component;
+  const std::vector<Case> cases = {
+      {"4820LX", {C::Rd, C::Gps, C::Database}, {}},
+      {"NAV X1", {C::Rd, C::Gps, C::Database}, {C::Audio, C::Image}},
+      {"2600RD", {C::Rd}, {}},
+      {"X500", {C::Rd, C::Gps, C::Database}, {C::Audio, C::Image}},
+      {"ZPX-RA7", {C::Gps, C::Database}, {C::Database}},
+      {"NAV-KOR1", {C::Gps, C::Database}, {C::Database}},
+      {"RA7-BT", {C::Gps, C::Database}, {C::Database, C::Audio}},
+  };
+  std::set<std::string> covered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    covered.insert(c.model);
+    Harness h(c.model);
+    ASSERT_TRUE(h.connect());
+    const auto plans = h.observer->all<PlanReady>();
+    ASSERT_EQ(plans.size(), 1u);
+    const UpdatePlan& plan = plans[0].plan;
+    EXPECT_EQ(plan.model, c.model);
+    std::vector<Component> writes, needBox;
+    for (const ComponentPlan& p : plan.components) {
+      if (p.writes) writes.push_back(p.component);
+      if (p.needsBox) needBox.push_back(p.component);
+      EXPECT_FALSE(p.upToDate && p.writes);
+      if (p.writes) EXPECT_EQ(p.bytes, p.pages * p.pageSize);
+      if (!p.writes) EXPECT_EQ(p.bytes, 0u);
+    }
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(needBox, c.needBox);
+    EXPECT_GT(plan.estimatedSeconds(), 1.0 * static_cast<double>(writes.size()));
+    // The controller answers the same plan for the box as Connect offered it.
+    h.surface.setTicked(plan.boxTicked);
+    const UpdatePlan again = h.vc->plan();
+    EXPECT_EQ(again.bytesTotal(), plan.bytesTotal());
+    EXPECT_EQ(again.estimatedSeconds(), plan.estimatedSeconds());
+  }
+  for (const auto& m : sim::demoModels()) EXPECT_EQ(covered.count(m.name), 1u) << m.name;
 }
 
 // ---------------------------------------------------------------------------

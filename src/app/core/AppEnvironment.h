@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/core/UpdateEvents.h"
 #include "device/Pacer.h"
 #include "server/ServerAccess.h"
 #include "usb/DeviceAttacher.h"
@@ -19,6 +21,12 @@ struct AppEnvironment {
   std::shared_ptr<Pacer> pacer;
   // Diagnostic lines such as "EE <name> , <reason> "; none when empty.
   std::function<void(const std::string&)> log;
+  // Receive the typed events of every workflow (more may be added with
+  // ViewController::addObserver).
+  std::vector<std::shared_ptr<UpdateObserver>> observers;
+  // Seconds on a steady clock, for durations and time left; the system's
+  // steady clock when empty. Tests inject one that follows their pacer.
+  std::function<double()> clock;
 };
 
 }  // namespace zpx

@@ -7,6 +7,7 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
   WorkflowServices& s = c_.services;
   Presentation& presentation = c_.presentation;
 
+  beginStage(ConnectStage::DeviceSetUp);
   auto transport = std::make_shared<MassStorageController>(c_.environment.attacher);
   s.put(s.massStorageController, transport);
   c_.checkStop();  // a shutdown that missed this transport's cancel is seen here
@@ -15,6 +16,7 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
   presentation.setProgBar("16");
   c_.pacer.pause(5.0);
 
+  beginStage(ConnectStage::DeviceLink);
   // The set-up above already waited for the device, so this poll normally
   // succeeds at once; the short real sleep keeps it from spinning otherwise.
   while (!transport->Check_UsbConnection()) {
@@ -23,20 +25,28 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
   }
   c_.checkStop();
 
+  beginStage(ConnectStage::Record);
   record = std::make_shared<ConnectedTargetInfo>();
   s.put(s.connectedTargetInfo, record);
   presentation.setProgBar("27");
   c_.pacer.pause(1.0);
   c_.checkStop();
 
+  beginStage(ConnectStage::Identification);
   auto init = std::make_shared<ConnectedTargetInit>();
   s.put(s.connectedTargetInit, init);
   flag = init->ConnectedDeviceInit(*record, *transport);
   presentation.setProgBar("38");
+  if (flag) {
+    c_.report(DeviceIdentified{textOf(record->ConnectedDevice_Name()),
+                             record->ConnectedDevice_EditionEnable() ? textOf(record->ConnectedDevice_EditionType()) : "",
+                             record->isIncludeStar(), textOf(record->ConnectedDevice_KewordForWebAcess())});
+  }
   c_.pacer.pause(1.0);
   c_.checkStop();
 
   if (flag) {
+    beginStage(ConnectStage::Internet);
     presentation.setInfoUpperLabel(c_.localized("str_connect_server"));
     presentation.setInfoLabel(c_.localized("str_empty"));
     auto probe = std::make_shared<WebServer_CheckInternet>(server);
@@ -46,20 +56,28 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
     c_.checkStop();
   }
   if (flag) {
+    beginStage(ConnectStage::DeviceInformation);
     auto info = std::make_shared<WebServer_GetDeviceInfo>(server);
     s.put(s.webServer_GetDeviceInfo, info);
     flag = flag && info->getDeviceInfo(*record);
+    if (flag) s.put(s.offered, std::make_shared<const OfferedComponents>(currentSwitches(*record)));
     presentation.setProgBar("47");
     c_.pacer.pause(1.0);
     c_.checkStop();
   }
   if (flag) {
+    beginStage(ConnectStage::CurrentVersions);
     flag = flag && init->getConnectedDeviceCurrentVersion(*record, *transport);
     presentation.setProgBar("57");
+    if (flag) {
+      c_.report(VersionsRead{textOf(record->ConnectedDevice_Version_GPS_Current_detail()),
+                           textOf(record->ConnectedDevice_Version_RD_Current_detail()), false});
+    }
     c_.pacer.pause(1.0);
     c_.checkStop();
   }
   if (flag) {
+    beginStage(ConnectStage::Database);
     auto database = std::make_shared<WebServer_GetDataBase>(server);
     s.put(s.webServer_GetDataBase, database);
     flag = flag && database->getDatabase(*record);
@@ -68,6 +86,7 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
     c_.checkStop();
   }
   if (flag) {
+    beginStage(ConnectStage::Firmware);
     auto firmware = std::make_shared<WebServer_GetFirmware>(server);
     s.put(s.webServer_GetFirmware, firmware);
     flag = flag && firmware->getFirmware(*record);
@@ -77,6 +96,7 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
   }
   std::shared_ptr<WebServer_CheckVersion> check;
   if (flag) {
+    beginStage(ConnectStage::VersionCheck);
     check = std::make_shared<WebServer_CheckVersion>();
     s.put(s.webServer_CheckVersion, check);
     flag = flag && check->CheckUpdateVersion(*record);
@@ -85,6 +105,7 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
     c_.checkStop();
   }
   if (flag) {
+    beginStage(ConnectStage::UpdateOptions);
     flag = flag && check->SetUpdateOption(*record);
     c_.checkStop();
   }
@@ -97,6 +118,7 @@ bool ConnectWorkflow::run() {
   try {
     runStages(record, flag);
   } catch (const WorkflowStopped&) {
+    failure_ = {FailureCategory::Stopped, "", "the program closed during Connect"};
     return false;
   } catch (...) {
     auto [name, reason] = describeCurrentException();
@@ -104,8 +126,13 @@ bool ConnectWorkflow::run() {
     flag = false;
     escapedReason = reason;
     if (record) record->setErrorMessage(reason);
+    failure_ = {FailureCategory::Internal, reason, name + ": " + reason};
   }
-  if (c_.stopping()) return false;
+  if (c_.stopping()) {
+    failure_ = {FailureCategory::Stopped, "", "the program closed during Connect"};
+    return false;
+  }
+  if (!flag && failure_.category == FailureCategory::None) failure_ = stageFailure(record.get());
 
   Presentation& presentation = c_.presentation;
   try {
@@ -134,6 +161,9 @@ bool ConnectWorkflow::run() {
       presentation.setInfoLabel(c_.localized("str_empty"));
       presentation.setBtnConnect("NO");
       presentation.setBtnDownload("YES");
+      auto offered = c_.services.get(c_.services.offered);
+      c_.report(PlanReady{planDownload(*record, c_.surface.isCheckboxTicked(),
+                                     offered ? *offered : currentSwitches(*record))});
     } else {
       c_.surface.setInfoLinesRed();
       presentation.setInfoUpperLabel("Error");
@@ -145,9 +175,45 @@ bool ConnectWorkflow::run() {
     // Only the window side can fail here; nothing left to show it on.
     auto [name, reason] = describeCurrentException();
     c_.logException(name, reason);
+    if (failure_.category == FailureCategory::None) failure_ = {FailureCategory::Internal, reason, name + ": " + reason};
     return false;
   }
   return flag;
+}
+
+void ConnectWorkflow::beginStage(ConnectStage stage) {
+  stage_ = stage;
+  c_.report(ConnectStageStarted{stage, static_cast<int>(stage) + 1, kConnectStageCount});
+}
+
+Failure ConnectWorkflow::stageFailure(const ConnectedTargetInfo* record) const {
+  Failure f;
+  f.shown = record ? textOf(record->ErrorMessage()) : "";
+  f.detail = std::string("stage ") + connectStageName(stage_) + " failed";
+  switch (stage_) {
+    case ConnectStage::DeviceSetUp:
+    case ConnectStage::DeviceLink:
+    case ConnectStage::Record:
+    case ConnectStage::CurrentVersions:
+      f.category = FailureCategory::DeviceDisconnected;
+      break;
+    case ConnectStage::Identification:
+      // 101: the pipe check itself failed; 102 and 103: something answered that is not ours.
+      f.category = f.shown == "Error_Code_101" ? FailureCategory::DeviceDisconnected
+                                               : FailureCategory::DeviceNotRecognized;
+      break;
+    case ConnectStage::Internet:
+      f.category = FailureCategory::NoInternet;
+      break;
+    case ConnectStage::DeviceInformation:
+    case ConnectStage::Database:
+    case ConnectStage::Firmware:
+    case ConnectStage::VersionCheck:
+    case ConnectStage::UpdateOptions:
+      f.category = FailureCategory::ServerAnswerUnusable;
+      break;
+  }
+  return f;
 }
 
 }  // namespace zpx

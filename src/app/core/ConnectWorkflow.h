@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/core/UpdateEvents.h"
 #include "app/core/WorkflowContext.h"
 
 namespace zpx {
@@ -19,10 +20,19 @@ class ConnectWorkflow {
   // (the failure screen is shown) or shutdown stopped the run (nothing shown).
   bool run();
 
+  // Why the run failed (category None after success, Stopped after shutdown).
+  const Failure& failure() const { return failure_; }
+
  private:
   void runStages(std::shared_ptr<ConnectedTargetInfo>& record, bool& flag);
+  // Marks the start of a stage for the observers and for the failure's category.
+  void beginStage(ConnectStage stage);
+  // The failure of the stage that turned the flag false.
+  Failure stageFailure(const ConnectedTargetInfo* record) const;
 
   WorkflowContext& c_;
+  ConnectStage stage_ = ConnectStage::DeviceSetUp;
+  Failure failure_;
 };
 
 }  // namespace zpx

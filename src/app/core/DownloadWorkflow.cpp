@@ -1,6 +1,7 @@
 #include "app/core/DownloadWorkflow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "device/MemoryImageWriter.h"
 
@@ -9,11 +10,12 @@ namespace zpx {
 namespace {
 
 // The image writer's progress: forwarded to the window, and the point where a
-// write in progress notices shutdown.
+// write in progress notices shutdown. The writer reports each page with the
+// bar, then the lower line: the page is done after the second.
 class WriterProgress : public ProgressSink {
  public:
-  WriterProgress(Presentation& presentation, const std::atomic<bool>& stop)
-      : presentation_(presentation), stop_(stop) {}
+  WriterProgress(Presentation& presentation, const std::atomic<bool>& stop, std::function<void()> pageDone)
+      : presentation_(presentation), stop_(stop), pageDone_(std::move(pageDone)) {}
   void setProgBar(const std::string& text) override {
     if (stop_.load()) throw WorkflowStopped{};
     presentation_.setProgBar(text);
@@ -21,11 +23,13 @@ class WriterProgress : public ProgressSink {
   void setInfoLabel(const std::string& text) override {
     if (stop_.load()) throw WorkflowStopped{};
     presentation_.setInfoLabel(text);
+    if (pageDone_) pageDone_();
   }
 
  private:
   Presentation& presentation_;
   const std::atomic<bool>& stop_;
+  std::function<void()> pageDone_;
 };
 
 bool isDongleModel(const std::string& name) { return name == "ZPX-RA7" || name == "NAV-KOR1"; }
@@ -36,7 +40,7 @@ bool DownloadWorkflow::downloadToDevice(const ByteBuffer& image, std::uint32_t s
                                       std::uint32_t memoryCode, std::uint32_t cutStart, std::uint32_t cutEnd) {
   auto transport = c_.services.get(c_.services.massStorageController);
   if (!transport) return false;
-  WriterProgress progress(c_.presentation, c_.stop);
+  WriterProgress progress(c_.presentation, c_.stop, [this] { pageWritten(); });
   MemoryImageWriter writer(*transport, progress, c_.pacer);
   return writer.downloadToDevice(image, startAddress, pageSize, memoryCode, cutStart, cutEnd);
 }
@@ -46,7 +50,7 @@ bool DownloadWorkflow::downloadToDevice_Dongle(const ByteBuffer& image, std::uin
                                              std::uint32_t cutStart, std::uint32_t cutEnd) {
   auto transport = c_.services.get(c_.services.massStorageController);
   if (!transport) return false;
-  WriterProgress progress(c_.presentation, c_.stop);
+  WriterProgress progress(c_.presentation, c_.stop, [this] { pageWritten(); });
   MemoryImageWriter writer(*transport, progress, c_.pacer);
   return writer.downloadToDevice_Dongle(image, startAddress, pageSize, memoryCode, cutStart, cutEnd);
 }
@@ -106,14 +110,15 @@ bool DownloadWorkflow::writeBlock(MassStorageController& transport, std::uint8_t
 bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageController& transport) {
   bool flag = true;
   const std::uint32_t type = record.UpdateType();
-  const auto startComponent = [&](const char* key) {
+  const auto startComponent = [&](const char* key, Component component) {
     c_.presentation.setInfoUpperLabel(c_.localized(key));
     c_.presentation.setInfoLabel("0 %");
+    componentStarted(component);
   };
 
   // RD firmware.
   if (record.ConnectedDevice_Enable_RD_Firmware()) {
-    startComponent("str_FW_downloading_coment_RD");
+    startComponent("str_FW_downloading_coment_RD", Component::Rd);
     const ByteBuffer image = record.Download_Firmware_RD();
     const std::uint32_t start = record.Info_RD_App_StartAddress();
     const std::uint32_t page = record.Info_RD_App_PageSize();
@@ -139,6 +144,7 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
       wrote = true;
     }
     if (wrote && !flag) record.setErrorMessage(std::string("RD Firmware Error"));
+    componentFinished(Component::Rd, flag, record);
     c_.pacer.pause(1.0);
     c_.checkStop();
   }
@@ -149,7 +155,7 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
 
   // GPS firmware.
   if (record.ConnectedDevice_Enable_GPS_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_GPS");
+    startComponent("str_FW_downloading_coment_GPS", Component::Gps);
     const ByteBuffer image = record.Download_Firmware_GPS();
     const std::uint32_t start = record.Info_GPS_App_StartAddress();
     const std::uint32_t page = record.Info_GPS_App_PageSize();
@@ -164,13 +170,14 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
                          verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256), 256);
     }
     if (!flag) record.setErrorMessage(std::string("GPS Firmware Error"));
+    componentFinished(Component::Gps, flag, record);
     c_.pacer.pause(1.0);
     c_.checkStop();
   }
 
   // Camera database.
   if (record.ConnectedDevice_Enable_DATABASE_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_DB");
+    startComponent("str_FW_downloading_coment_DB", Component::Database);
     const std::uint32_t address = record.Info_DataBase_SaveAddress();
     const std::uint32_t page = record.Info_DataBase_PageSize();
     const Bytes gpsVerify = verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256);
@@ -197,26 +204,29 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
       flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
     }
     if (!flag) record.setErrorMessage(std::string("DB Firmware Error"));
+    componentFinished(Component::Database, flag, record);
     c_.pacer.pause(1.0);
     c_.checkStop();
   }
 
   // Audio and image, only when the user's box is ticked.
   if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_AUDIO_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_Audio");
+    startComponent("str_FW_downloading_coment_Audio", Component::Audio);
     const ByteBuffer image = record.Download_Firmware_AUDIO();
     flag &= downloadToDevice(image, record.Info_Audio_SaveAddress(), record.Info_Audio_PageSize(), 3, 0,
                              static_cast<std::uint32_t>(sizeOf(image)));
     if (!flag) record.setErrorMessage(std::string("Audio Firmware Error"));
+    componentFinished(Component::Audio, flag, record);
     c_.pacer.pause(1.0);
     c_.checkStop();
   }
   if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_IMAGE_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_Image");
+    startComponent("str_FW_downloading_coment_Image", Component::Image);
     const ByteBuffer image = record.Download_Firmware_IMAGE();
     flag &= downloadToDevice(image, record.Info_Image_SaveAddress(), record.Info_Image_PageSize(), 3, 0,
                              static_cast<std::uint32_t>(sizeOf(image)));
     if (!flag) record.setErrorMessage(std::string("Image Firmware Error"));
+    componentFinished(Component::Image, flag, record);
     c_.pacer.pause(1.0);
     c_.checkStop();
   }
@@ -232,11 +242,47 @@ void DownloadWorkflow::showFailed(ConnectedTargetInfo& record, const std::string
   c_.presentation.setBtnDownload("NO");
 }
 
+void DownloadWorkflow::componentStarted(Component component) {
+  current_ = component;
+  componentBytesDone_ = 0;
+  ++componentsStarted_;
+  int running = 0;
+  for (const ComponentPlan& c : plan_.components) running += c.runs ? 1 : 0;
+  if (timeLeft_) timeLeft_->componentStarted(component);
+  c_.report(ComponentStarted{component, componentsStarted_, std::max(running, componentsStarted_),
+                           plan_.components.empty() ? 0 : plan_.at(component).bytes});
+}
+
+void DownloadWorkflow::pageWritten() {
+  if (plan_.components.empty()) return;
+  const ComponentPlan& c = plan_.at(current_);
+  componentBytesDone_ = std::min<std::uint64_t>(componentBytesDone_ + c.pageSize, c.bytes);
+  const double left = timeLeft_ ? timeLeft_->pageDone() : 0;
+  c_.report(PageProgress{current_, componentBytesDone_, c.bytes, bytesDone_ + componentBytesDone_, plan_.bytesTotal(),
+                       left});
+}
+
+void DownloadWorkflow::componentFinished(Component component, bool ok, const ConnectedTargetInfo& record) {
+  bytesDone_ += componentBytesDone_;
+  componentBytesDone_ = 0;
+  if (timeLeft_) timeLeft_->componentFinished();
+  Failure failure;
+  if (!ok) {
+    failure = {FailureCategory::WriteRejected, textOf(record.ErrorMessage()),
+               std::string(componentName(component)) + ": a write was not kept by the device"};
+    if (failure_.category == FailureCategory::None) failure_ = failure;
+  }
+  c_.report(ComponentFinished{component, ok, failure});
+}
+
 bool DownloadWorkflow::run() {
   auto record = c_.services.get(c_.services.connectedTargetInfo);
   auto transport = c_.services.get(c_.services.massStorageController);
   auto init = c_.services.get(c_.services.connectedTargetInit);
-  if (!record || !transport || !init) return false;  // no Connect ran: nothing to write
+  if (!record || !transport || !init) {  // no Connect ran: nothing to write
+    failure_ = {FailureCategory::Internal, "", "Download without a Connect"};
+    return false;
+  }
 
   try {
     c_.presentation.setDeviceLabel(Presentation::joinFields(
@@ -245,6 +291,12 @@ bool DownloadWorkflow::run() {
     c_.presentation.setBtnConnect("NO");
     c_.presentation.setBtnDownload("NO");
     c_.presentation.setProgBar("0");
+
+    auto offered = c_.services.get(c_.services.offered);
+    plan_ = planDownload(*record, c_.surface.isCheckboxTicked(), offered ? *offered : currentSwitches(*record));
+    timeLeft_.emplace(plan_, [this] { return c_.now(); });
+    timeLeft_->start();
+    c_.report(PlanReady{plan_});
 
     bool flag = false;
     try {
@@ -256,6 +308,7 @@ bool DownloadWorkflow::run() {
       c_.logException(name, reason);
       record->setErrorMessage(reason);
       flag = false;
+      failure_ = {FailureCategory::Internal, reason, name + ": " + reason};
     }
     c_.checkStop();
 
@@ -263,6 +316,9 @@ bool DownloadWorkflow::run() {
 
     if (!flag) {
       showFailed(*record, textOf(record->ErrorMessage()));
+      if (failure_.category == FailureCategory::None) {
+        failure_ = {FailureCategory::WriteRejected, textOf(record->ErrorMessage()), "a write failed"};
+      }
       return false;
     }
 
@@ -274,6 +330,8 @@ bool DownloadWorkflow::run() {
     c_.presentation.setInfoLabel(c_.localized("str_finish_coment"));
     c_.presentation.setBtnConnect("NO");
     c_.presentation.setBtnDownload("NO");
+    c_.report(VersionsRead{textOf(record->ConnectedDevice_Version_GPS_Current_detail()),
+                         textOf(record->ConnectedDevice_Version_RD_Current_detail()), true});
     c_.checkStop();
 
     // The report changes nothing whatever the server answers, and the update
@@ -286,10 +344,12 @@ bool DownloadWorkflow::run() {
     }
     return true;
   } catch (const WorkflowStopped&) {
+    failure_ = {FailureCategory::Stopped, "", "the program closed during the Download"};
     return false;
   } catch (...) {
     auto [name, reason] = describeCurrentException();
     c_.logException(name, reason);
+    failure_ = {FailureCategory::Internal, reason, name + ": " + reason};
     try {
       c_.surface.setDownloadSpinnerVisible(false);
       showFailed(*record, reason);

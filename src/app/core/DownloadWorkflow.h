@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/core/TimeLeft.h"
+#include "app/core/UpdateEvents.h"
 #include "app/core/WorkflowContext.h"
 
 namespace zpx {
@@ -26,6 +29,9 @@ class DownloadWorkflow {
   // false when a write failed (the failure screen is shown), no Connect ran,
   // or shutdown stopped the run (nothing shown).
   bool run();
+
+  // Why the run failed (category None after success, Stopped after shutdown).
+  const Failure& failure() const { return failure_; }
 
   // Image writes through the current transport; false when there is none.
   bool downloadToDevice(const ByteBuffer& image, std::uint32_t startAddress, std::uint32_t pageSize,
@@ -46,8 +52,19 @@ class DownloadWorkflow {
   void showFailed(ConnectedTargetInfo& record, const std::string& lowerText);
   bool writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
                   const Bytes& block, std::uint32_t length);
+  // The events of one component: after its window lines, after each page, after its writes.
+  void componentStarted(Component component);
+  void pageWritten();
+  void componentFinished(Component component, bool ok, const ConnectedTargetInfo& record);
 
   WorkflowContext& c_;
+  UpdatePlan plan_;
+  std::optional<TimeLeft> timeLeft_;
+  Component current_ = Component::Rd;
+  int componentsStarted_ = 0;
+  std::uint64_t bytesDone_ = 0;           // components finished
+  std::uint64_t componentBytesDone_ = 0;  // the running one
+  Failure failure_;
 };
 
 }  // namespace zpx

@@ -24,7 +24,9 @@ ViewController::ViewController(WindowSurface& surface, AppEnvironment environmen
       presentation_(surface),
       pacer_(environment_.pacer, stop_),
       pollPacer_(1.0),
-      context_{surface_, environment_, presentation_, stop_, pacer_, pollPacer_, services_} {}
+      context_{surface_, environment_, presentation_, stop_, pacer_, pollPacer_, services_, observers_} {
+  for (const auto& observer : environment_.observers) observers_.add(observer);
+}
 
 ViewController::~ViewController() { shutdown(); }
 
@@ -111,7 +113,14 @@ void ViewController::btn_Start() {
   startWorker(&ViewController::threadDownLoadBinartFile, &ViewController::onConnectFinished);
 }
 
-bool ViewController::threadDownLoadBinartFile(const std::string& /*object*/) { return ConnectWorkflow(context_).run(); }
+bool ViewController::threadDownLoadBinartFile(const std::string& /*object*/) {
+  const double startedAt = context_.now();
+  context_.report(WorkflowStarted{WorkflowKind::Connect});
+  ConnectWorkflow workflow(context_);
+  const bool ok = workflow.run();
+  finished(WorkflowKind::Connect, ok, workflow.failure(), startedAt);
+  return ok;
+}
 
 // ---------------------------------------------------------------------------
 // Download
@@ -167,6 +176,7 @@ void ViewController::slectedData(const std::vector<std::string>& marks, std::uin
   surface_.setCheckboxEnabled(false);
   surface_.setDownloadSpinnerVisible(true);
 
+  const double startedAt = context_.now();
   bool rebuilt = false;
   try {
     auto database = services_.get(services_.webServer_GetDataBase);
@@ -187,6 +197,11 @@ void ViewController::slectedData(const std::vector<std::string>& marks, std::uin
   presentation_.setInfoLabel("Error - 701");
   presentation_.setBtnConnect("NO");
   presentation_.setBtnDownload("NO");
+  // A Download that ends before its worker: its two events come from this thread.
+  context_.report(WorkflowStarted{WorkflowKind::Download});
+  finished(WorkflowKind::Download, false,
+           {FailureCategory::SelectionRejected, "Error - 701", "the chosen countries could not be built into a database"},
+           startedAt);
   if (onDownloadFinished) onDownloadFinished(false);
 }
 
@@ -202,6 +217,37 @@ bool ViewController::downloadToDevice_Dongle(const ByteBuffer& image, std::uint3
                                                             cutEnd);
 }
 
-bool ViewController::thread_Download(const std::string& /*object*/) { return DownloadWorkflow(context_).run(); }
+bool ViewController::thread_Download(const std::string& /*object*/) {
+  const double startedAt = context_.now();
+  context_.report(WorkflowStarted{WorkflowKind::Download});
+  DownloadWorkflow workflow(context_);
+  const bool ok = workflow.run();
+  finished(WorkflowKind::Download, ok, workflow.failure(), startedAt);
+  return ok;
+}
+
+void ViewController::finished(WorkflowKind kind, bool ok, const Failure& failure, double startedAt) {
+  WorkflowFinished event{kind, WorkflowResult::Completed, {}, context_.now() - startedAt};
+  if (!ok) {
+    event.failure = failure;
+    if (stopping() || failure.category == FailureCategory::Stopped) {
+      event.result = WorkflowResult::Stopped;
+      event.failure.category = FailureCategory::Stopped;
+    } else {
+      event.result = WorkflowResult::Failed;
+      if (event.failure.category == FailureCategory::None) event.failure.category = FailureCategory::Internal;
+    }
+  }
+  context_.report(event);
+}
+
+void ViewController::addObserver(std::shared_ptr<UpdateObserver> observer) { observers_.add(std::move(observer)); }
+
+UpdatePlan ViewController::plan() const {
+  auto record = services_.get(services_.connectedTargetInfo);
+  auto offered = services_.get(services_.offered);
+  if (!record || !offered) return {};
+  return planDownload(*record, surface_.isCheckboxTicked(), *offered);
+}
 
 }  // namespace zpx

@@ -30,6 +30,9 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/DownloadWorkflow.h"
+#include "app/core/ObserverList.h"
+#include "app/core/UpdateEvents.h"
+#include "app/core/UpdatePlan.h"
 #include "app/core/Presentation.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/WindowSurface.h"
@@ -91,6 +94,14 @@ class ViewController : public SelectDelegate {
 
   Presentation& presentation() { return presentation_; }
 
+  // Adds a receiver of the typed events (see UpdateEvents.h) besides those of
+  // the environment. Any thread; best before pressing a button.
+  void addObserver(std::shared_ptr<UpdateObserver> observer);
+
+  // What a Download would write now, with the check box as it stands; no
+  // components when no Connect succeeded. Any thread.
+  UpdatePlan plan() const;
+
   // Readable and replaceable from outside (null until the first Connect).
   std::shared_ptr<ConnectedTargetInfo> connectedTargetInfo() const;
   void setConnectedTargetInfo(std::shared_ptr<ConnectedTargetInfo> record);
@@ -115,6 +126,8 @@ class ViewController : public SelectDelegate {
 
   void startWorker(bool (ViewController::*body)(const std::string&),
                    std::function<void(bool)> ViewController::*hook);
+  // The finished event of a workflow that started at `startedAt`.
+  void finished(WorkflowKind kind, bool ok, const Failure& failure, double startedAt);
   bool stopping() const { return stop_.load(); }
   std::string localized(const std::string& key) { return surface_.localized(key); }
 
@@ -126,6 +139,7 @@ class ViewController : public SelectDelegate {
   SleepPacer pollPacer_;  // between polls of the device link
   std::atomic<int> running_{0};
   WorkflowServices services_;
+  ObserverList observers_;
   WorkflowContext context_;
 
   std::mutex workersMutex_;

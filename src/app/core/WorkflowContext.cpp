@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -41,6 +42,11 @@ void GatedPacer::pause(double seconds) {
 
 void WorkflowContext::checkStop() const {
   if (stopping()) throw WorkflowStopped{};
+}
+
+double WorkflowContext::now() const {
+  if (environment.clock) return environment.clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void WorkflowContext::logException(const std::string& name, const std::string& reason) const {

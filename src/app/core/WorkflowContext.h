@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/core/AppEnvironment.h"
+#include "app/core/ObserverList.h"
 #include "app/core/Presentation.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/WindowSurface.h"
@@ -54,6 +55,8 @@ class WorkflowServices {
   std::shared_ptr<WebServer_GetDataBase> webServer_GetDataBase;
   std::shared_ptr<WebServer_GetFirmware> webServer_GetFirmware;
   std::shared_ptr<WebServer_CheckVersion> webServer_CheckVersion;
+  // The server's switches as the device information gave them (for the plan).
+  std::shared_ptr<const OfferedComponents> offered;
 
  private:
   mutable std::mutex mutex_;  // guards the fields' pointers
@@ -78,6 +81,12 @@ struct WorkflowContext {
   Pacer& pacer;           // gated by stop
   SleepPacer& pollPacer;  // between polls of the device link
   WorkflowServices& services;
+  const ObserverList& observers;
+
+  // Delivers an event to every observer (after the window change it belongs to).
+  void report(const UpdateEvent& event) const { observers.report(event, environment.log); }
+  // Seconds on the environment's clock.
+  double now() const;
 
   bool stopping() const { return stop.load(); }
   // Throws WorkflowStopped once shutdown began.

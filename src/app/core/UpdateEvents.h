@@ -1,0 +1,161 @@
+// UpdateEvents: the typed account of every Connect and Download.
+//
+// The workflows report what happens as small event structs, one
+// std::variant, to every registered UpdateObserver. The window's string
+// operations keep driving the window; these events run beside them, so that
+// front ends, machine-readable output and the history log read one account
+// instead of parsing window texts.
+//
+// Threading and order: onEvent() is called on the worker thread of the
+// workflow (the Download's "rebuild failed" end, see slectedData, on the
+// thread that called it), always after the window change it belongs to, one
+// event at a time per workflow. Every started workflow ends with exactly one
+// WorkflowFinished, runs stopped by shutdown included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "app/core/UpdatePlan.h"
+
+namespace zpx {
+
+// Why a workflow failed, in terms a user can act on.
+enum class FailureCategory {
+  None,                  // not a failure
+  NoInternet,            // the connectivity probe got no answer
+  ServerUnreachable,     // the update server: connection refused, time-out or HTTP error status (detail says which)
+  ServerAnswerUnusable,  // an answer came but could not be used (Error_Code_301/401/501, image without version)
+  DeviceDisconnected,    // transfers with the detector failed or it went away
+  DeviceNotRecognized,   // something answered that is not a detector of the family (Error_Code_102/103)
+  WriteRejected,         // the detector did not keep a write: a page read back different
+  NoPermission,          // the detector may not be opened (the udev rule is missing)
+  SelectionRejected,     // the chosen countries could not be built into a database ("Error - 701")
+  Stopped,               // stopped by the user (the program closed)
+  Internal,              // a failure inside the updater itself
+};
+
+// Stable names for logs and --json: "none", "no-internet", "server-unreachable",
+// "server-answer-unusable", "device-disconnected", "device-not-recognized",
+// "write-rejected", "no-permission", "selection-rejected", "stopped", "internal".
+const char* categoryName(FailureCategory category);
+
+// One failure as a value: never recovered by parsing the shown text.
+struct Failure {
+  FailureCategory category = FailureCategory::None;
+  std::string shown;   // the text the window shows for it (the record's ErrorMessage, or the lower line)
+  std::string detail;  // the underlying cause: curl's error, the HTTP status, the transfer that failed
+};
+
+enum class WorkflowKind { Connect, Download };
+const char* workflowName(WorkflowKind kind);  // "connect", "download"
+
+// The stages of Connect, in order; number n of kConnectStageCount.
+enum class ConnectStage {
+  DeviceSetUp,        // waiting for the device and opening it
+  DeviceLink,         // the link check
+  Record,             // a fresh connection record
+  Identification,     // pipe check, inquiry, name block
+  Internet,           // the connectivity probe
+  DeviceInformation,  // the server's description of the model
+  CurrentVersions,    // the versions the device holds
+  Database,           // the camera database
+  Firmware,           // the firmware index and images
+  VersionCheck,       // the images' versions
+  UpdateOptions,      // which components will be written
+};
+inline constexpr int kConnectStageCount = 11;
+const char* connectStageName(ConnectStage stage);  // "device-set-up", ..., "update-options"
+
+enum class WorkflowResult { Completed, Failed, Stopped };
+const char* resultName(WorkflowResult result);  // "completed", "failed", "stopped"
+
+struct WorkflowStarted {
+  WorkflowKind workflow = WorkflowKind::Connect;
+};
+
+struct ConnectStageStarted {
+  ConnectStage stage = ConnectStage::DeviceSetUp;
+  int number = 1;                    // 1-based
+  int count = kConnectStageCount;
+};
+
+struct DeviceIdentified {
+  std::string model;    // e.g. "4820LX"
+  std::string edition;  // one letter, or empty when the model has none
+  bool star = false;    // the "*" mark of the inquiry answer (writes go to the other memory)
+  std::string keyword;  // what the server is asked about, e.g. "4820LXE"
+};
+
+// The versions as the device reports them: after Connect's reading, and again
+// after a completed Download (afterDownload).
+struct VersionsRead {
+  std::string gps;
+  std::string rd;
+  bool afterDownload = false;
+};
+
+// After a successful Connect (with the check box as offered then), and again
+// at the start of a Download (with the box as the user left it: the plan the
+// Download follows).
+struct PlanReady {
+  UpdatePlan plan;
+};
+
+struct ComponentStarted {
+  Component component = Component::Rd;
+  int number = 1;  // 1-based among the components this Download runs
+  int count = 1;
+  std::uint64_t bytesTotal = 0;  // of this component
+};
+
+// After every page the image writer sent and read back equal.
+struct PageProgress {
+  Component component = Component::Rd;
+  std::uint64_t componentBytesWritten = 0;
+  std::uint64_t componentBytesTotal = 0;
+  std::uint64_t bytesWritten = 0;  // the whole Download so far
+  std::uint64_t bytesTotal = 0;    // the whole Download
+  // Seconds left for the whole Download (every later page and pause included),
+  // from the plan, refined by the time the pages so far really took.
+  double secondsLeft = 0;
+};
+
+struct ComponentFinished {
+  Component component = Component::Rd;
+  bool ok = true;
+  Failure failure;  // category None when ok
+};
+
+// The device stopped answering or was unplugged during a workflow.
+struct DeviceGone {
+  std::string detail;
+};
+
+struct WorkflowFinished {
+  WorkflowKind workflow = WorkflowKind::Connect;
+  WorkflowResult result = WorkflowResult::Completed;
+  Failure failure;       // category None when completed, Stopped when stopped
+  double seconds = 0;    // from WorkflowStarted, by the controller's clock
+};
+
+using UpdateEvent = std::variant<WorkflowStarted, ConnectStageStarted, DeviceIdentified, VersionsRead, PlanReady,
+                                 ComponentStarted, PageProgress, ComponentFinished, DeviceGone, WorkflowFinished>;
+
+// "workflow-started", "connect-stage", "device-identified", "versions-read",
+// "plan-ready", "component-started", "page-progress", "component-finished",
+// "device-gone", "workflow-finished".
+const char* eventName(const UpdateEvent& event);
+
+// Receives the events. onEvent runs on the worker: it must return soon and
+// must not call back into the controller's buttons or shutdown(). An
+// exception it throws is logged and otherwise ignored; it never changes the
+// workflow.
+class UpdateObserver {
+ public:
+  virtual ~UpdateObserver() = default;
+  virtual void onEvent(const UpdateEvent& event) = 0;
+};
+
+}  // namespace zpx
