@@ -338,7 +338,9 @@ void checkPlanAgainstTheRun(const Harness& h, std::size_t windowEventsBefore) {
     EXPECT_EQ(started.count(c.component) == 1, c.runs);
     EXPECT_EQ(pages[c.component], c.writes ? c.pages : 0);
     EXPECT_EQ(lastBytes[c.component], c.writes ? c.bytes : 0);
-    if (c.writes) EXPECT_GT(c.pages, 0u);
+    if (c.writes) {
+      EXPECT_GT(c.pages, 0u);
+    }
   }
   // The pauses dominate: the estimate is within 10 % of the pauses the Download made.
   const double recorded = recordedPauses(h.events->events(), windowEventsBefore);
@@ -582,9 +584,14 @@ TEST(Events, ConnectAndDownloadReportTheseEventsInOrder) {
     // Each event follows the window change it belongs to.
     const auto events = h.observer->events();
     for (std::size_t i = 0; i < events.size(); ++i) {
-      if (std::holds_alternative<ComponentStarted>(events[i])) EXPECT_EQ(h.observer->windowBefore(i), "lower:0 %");
-      if (std::holds_alternative<PageProgress>(events[i])) EXPECT_EQ(h.observer->windowBefore(i).back(), '%');
-      if (std::holds_alternative<WorkflowFinished>(events[i])) EXPECT_EQ(h.observer->windowBefore(i), "download:NO");
+      const std::string before = h.observer->windowBefore(i);
+      if (std::holds_alternative<ComponentStarted>(events[i])) {
+        EXPECT_EQ(before, "lower:0 %");
+      } else if (std::holds_alternative<PageProgress>(events[i])) {
+        EXPECT_EQ(before.back(), '%');
+      } else if (std::holds_alternative<WorkflowFinished>(events[i])) {
+        EXPECT_EQ(before, "download:NO");
+      }
     }
   }
 }
@@ -646,8 +653,7 @@ TEST(Events, PlanOfEveryDemoModelAfterConnect) {
       if (p.writes) writes.push_back(p.component);
       if (p.needsBox) needBox.push_back(p.component);
       EXPECT_FALSE(p.upToDate && p.writes);
-      if (p.writes) EXPECT_EQ(p.bytes, p.pages * p.pageSize);
-      if (!p.writes) EXPECT_EQ(p.bytes, 0u);
+      EXPECT_EQ(p.bytes, p.writes ? p.pages * p.pageSize : 0u);
     }
     EXPECT_EQ(writes, c.writes);
     EXPECT_EQ(needBox, c.needBox);
