@@ -48,6 +48,9 @@ class SelectionDBViewController {
   // The text of label_main: the total as "%d" prints it, so a wrapped total
   // (above INT_MAX) shows as a negative number.
   std::string totalText() const;
+  // What the row adds to the total with the boxes as they are now (wraps
+  // like the total when its Strelka and Fake counts exceed its own).
+  std::uint32_t contribution(std::size_t row) const;
 
   std::vector<std::string> arOptions;
   std::vector<std::string> arOptions_Check;
@@ -60,7 +63,6 @@ class SelectionDBViewController {
   bool isFakeCheched = false;
 
  private:
-  std::uint32_t contribution(std::size_t row) const;
   std::uint32_t recomputeTotal() const;
 
   SelectDelegate* delegate_ = nullptr;

@@ -1,5 +1,7 @@
 // The selection sheet driven by real clicks on its table, check boxes and button.
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -54,7 +56,16 @@ class SheetTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(sheet_.get()));
   }
   Ui::SelectionDBView& ui() { return sheet_->ui(); }
-  QString markCell(int row) { return ui().tty->item(row, 1 - sheet_->cityColumn())->text(); }
+  // The mark as the sheet shows it: a ticked box is "YES".
+  QString markCell(int row) {
+    const QTableWidgetItem* cell = ui().tty->item(row, SelectionSheet::kMarkColumn);
+    return cell->checkState() == Qt::Checked ? QStringLiteral("YES") : QStringLiteral("NO");
+  }
+  // Typing any text, one key per character (keyClicks takes Latin letters only).
+  static void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  QString countCell(int row) { return ui().tty->item(row, SelectionSheet::kCountColumn)->text(); }
   QString total() { return ui().label_main->text(); }
   bool selectShown() { return ui().btn_Select->isVisible(); }
 
@@ -67,7 +78,7 @@ class SheetTest : public QObject {
 
   void opensEmptyAndBlack() {
     openAB();
-    QCOMPARE(sheet_->windowTitle(), QStringLiteral("Загрузка завершена."));
+    QCOMPARE(sheet_->windowTitle(), QStringLiteral("Choose countries"));
     QCOMPARE(sheet_->palette().color(QPalette::Window), QColor(Qt::black));
     QCOMPARE(sheet_->cityColumn(), 0);
     QCOMPARE(ui().tty->item(1, 0)->text(), QStringLiteral("B"));
@@ -77,6 +88,10 @@ class SheetTest : public QObject {
     QVERIFY(ui().label_main->isHidden());
     QVERIFY(!ui().CheckBox_Strelka->isChecked());
     QVERIFY(!ui().CheckBox_Fake->isChecked());
+    // The marks are check boxes, never the logic's words.
+    QVERIFY(ui().tty->item(0, SelectionSheet::kMarkColumn)->text().isEmpty());
+    QCOMPARE(countCell(0), QLocale().toString(5000));
+    QVERIFY(ui().refusal->isHidden());
   }
 
   void refusedRowAndRecompute() {
@@ -183,6 +198,122 @@ class SheetTest : public QObject {
     QVERIFY(!delegate_.strelka);
     QVERIFY(delegate_.fake);
     QVERIFY(!sheet_->isVisible());
+  }
+
+  // Arrows move, Space toggles, Enter confirms; Tab goes table -> boxes -> button.
+  void keyboardAlone() {
+    openAB();
+    sheet_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sheet_.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ui().tty));
+    QTest::keyClick(ui().tty, Qt::Key_Down);
+    QCOMPARE(ui().tty->currentRow(), 1);
+    QTest::keyClick(ui().tty, Qt::Key_Space);
+    QCOMPARE(markCell(1), QStringLiteral("YES"));
+    QTest::keyClick(ui().tty, Qt::Key_Space);
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    QTest::keyClick(ui().tty, Qt::Key_Up);
+    QTest::keyClick(ui().tty, Qt::Key_Space);
+    QCOMPARE(markCell(0), QStringLiteral("YES"));
+
+    const std::vector<QWidget*> order = {ui().CheckBox_Strelka, ui().CheckBox_Fake, ui().btn_Select};
+    for (QWidget* next : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+    ui().tty->setFocus();
+    QTest::keyClick(ui().tty, Qt::Key_Return);
+    QCOMPARE(delegate_.calls, 1);
+    QCOMPARE(delegate_.marks, (std::vector<std::string>{"YES", "NO"}));
+    QVERIFY(!sheet_->isVisible());
+  }
+
+  void enterWithNothingChosenKeepsTheSheet() {
+    openAB();
+    QTest::keyClick(ui().tty, Qt::Key_Enter);
+    QCOMPARE(delegate_.calls, 0);
+    QVERIFY(sheet_->isVisible());
+  }
+
+  void countColumnFollowsTheBoxes() {
+    openAB();
+    QCOMPARE(countCell(0), QLocale().toString(5000));
+    click(ui().CheckBox_Strelka);
+    QCOMPARE(countCell(0), QLocale().toString(4900));
+    click(ui().CheckBox_Fake);
+    QCOMPARE(countCell(0), QLocale().toString(4850));
+    QCOMPARE(countCell(1), QLocale().toString(4390));
+  }
+
+  // The refusal says which country, what the total would be and what fits.
+  void refusalInWords() {
+    open({{"A", "5000", "0", "0"}, {"B", "4512", "0", "0"}, {"C", "10", "50", "0"}, {"D", "1", "0", "0"}});
+    clickRow(ui().tty, 0);
+    clickRow(ui().tty, 1);
+    QVERIFY(ui().refusal->isVisible());
+    const QString said = ui().refusal->text();
+    QVERIFY2(said.contains(QLatin1String("B")) && said.contains(QLocale().toString(9512)) &&
+                 said.contains(QLocale().toString(9300)),
+             qPrintable(said));
+    clickRow(ui().tty, 3);  // fits: the refusal goes
+    QVERIFY(ui().refusal->isHidden());
+
+    click(ui().btn_none);
+    click(ui().CheckBox_Strelka);
+    clickRow(ui().tty, 2);  // -40 alone wraps: refused for its counts, not for a size
+    QCOMPARE(markCell(2), QStringLiteral("NO"));
+    QVERIFY(ui().refusal->isVisible());
+    QVERIFY(!ui().refusal->text().contains(QLocale().toString(9300)));
+  }
+
+  void selectAllAndNoneFollowTheLimit() {
+    open({{"A", "5000", "0", "0"}, {"B", "4400", "0", "0"}, {"C", "300", "0", "0"}});
+    click(ui().btn_all);
+    QCOMPARE(markCell(0), QStringLiteral("YES"));
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    QCOMPARE(markCell(2), QStringLiteral("YES"));
+    QCOMPARE(total(), QStringLiteral("5300"));
+    QVERIFY(selectShown());
+    QVERIFY(ui().refusal->isVisible());
+
+    click(ui().btn_none);
+    for (int row = 0; row < 3; ++row) QCOMPARE(markCell(row), QStringLiteral("NO"));
+    QCOMPARE(total(), QStringLiteral("0"));
+    QVERIFY(!selectShown());
+    QVERIFY(ui().refusal->isHidden());
+  }
+
+  // The filter narrows the list as one types; select all then takes the rows shown.
+  void filterNarrowsTheList() {
+    open({{"Россия", "100", "0", "0"}, {"Беларусь", "200", "0", "0"}, {"Латвия", "300", "0", "0"}});
+    type(ui().filter, QStringLiteral("ия"));
+    QVERIFY(!ui().tty->isRowHidden(0));
+    QVERIFY(ui().tty->isRowHidden(1));
+    QVERIFY(!ui().tty->isRowHidden(2));
+    type(ui().filter, QStringLiteral("Р"));  // "иЯР": nothing matches
+    for (int row = 0; row < 3; ++row) QVERIFY(ui().tty->isRowHidden(row));
+    ui().filter->clear();
+    type(ui().filter, QStringLiteral("РОС"));  // case ignored
+    QVERIFY(!ui().tty->isRowHidden(0));
+    QVERIFY(ui().tty->isRowHidden(2));
+    click(ui().btn_all);
+    QCOMPARE(markCell(0), QStringLiteral("YES"));
+    QCOMPARE(markCell(1), QStringLiteral("NO"));
+    QCOMPARE(markCell(2), QStringLiteral("NO"));
+    ui().filter->clear();
+    for (int row = 0; row < 3; ++row) QVERIFY(!ui().tty->isRowHidden(row));
+  }
+
+  void boxesThatBreakTheLimitSayWhyTheChoiceWasCleared() {
+    openAB();
+    click(ui().CheckBox_Strelka);
+    click(ui().CheckBox_Fake);
+    clickRow(ui().tty, 0);
+    clickRow(ui().tty, 1);
+    QVERIFY(ui().refusal->isHidden());
+    click(ui().CheckBox_Strelka);
+    QCOMPARE(total(), QStringLiteral("0"));
+    QVERIFY(ui().refusal->isVisible());
   }
 
   void closingOtherwiseReportsNothing() {

@@ -47,6 +47,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::applyLook() {
   ui_->progressbar_download->setRange(0, 100);
+  setWindowTitle(qtTrId("ui_window_title"));
 
   QPalette window = palette();
   window.setColor(QPalette::Window, Colours::background());

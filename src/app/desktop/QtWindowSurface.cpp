@@ -3,6 +3,7 @@
 #include <QThread>
 #include <cmath>
 
+#include "app/desktop/CoreTexts.h"
 #include "app/desktop/SelectionSheet.h"
 #include "app/desktop/Spinner.h"
 #include "database/SelectionDBViewController.h"
@@ -12,7 +13,8 @@ namespace zpx::desktop {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+// Every text the core hands over is shown in the window's language.
+QString qs(const std::string& text) { return shownText(text); }
 
 void setTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();

@@ -1,9 +1,16 @@
 // SelectionSheet: the country and category sheet, bound to SelectionDBViewController.
 //
 // A window-modal dialog from the layout "SelectionDBView". It only binds
-// widgets: a row click is the controller's toggle request, a check box change
-// its recompute, the select button its confirmation (which closes the sheet
-// and calls the delegate). Closing it any other way reports nothing.
+// widgets: a row click (or Space on the current row) is the controller's
+// toggle request, a check box change its recompute, the select button (or
+// Enter in the table) its confirmation, which closes the sheet and calls the
+// delegate. Closing it any other way (Esc) reports nothing.
+//
+// Beyond the controller's state it shows: a check box per country for its
+// mark, the cameras each country adds with the boxes as they are, a filter
+// that hides the rows whose name does not contain the typed text, "Select
+// all" / "Select none" over the rows shown, and in words why a country was
+// refused.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +29,8 @@ class SelectionSheet : public QDialog {
  public:
   // Identifier of the table column that shows the country name.
   static constexpr const char* kCityColumn = "City";
+  // Columns of the table.
+  enum Column { kNameColumn = 0, kMarkColumn = 1, kCountColumn = 2 };
 
   SelectionSheet(std::shared_ptr<SelectionDBViewController> controller, QWidget* parent = nullptr);
   ~SelectionSheet() override;
@@ -32,11 +41,21 @@ class SelectionSheet : public QDialog {
   // The column whose identifier is "City"; -1 when none.
   int cityColumn() const;
 
+ signals:
+  // The choice went to the delegate (after the sheet closed).
+  void choiceReported();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void rowClicked(int row);
   void checkBoxChanged();
   void selectClicked();
-  // Table marks, select button and the totals from the controller's state.
+  void selectAll();
+  void selectNone();
+  void applyFilter(const QString& text);
+  // Table marks, counts, select button and the totals from the controller's state.
   void reload();
 
   std::unique_ptr<Ui::SelectionDBView> ui_;

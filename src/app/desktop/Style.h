@@ -10,6 +10,19 @@ inline constexpr const char* kButton =
     "QPushButton:pressed { background-color: #e07000; }"
     "QPushButton:disabled { background-color: #24272c; color: #5f6670; }";
 
+// Secondary actions: outlined, so the orange button stays the one to press.
+inline constexpr const char* kQuietButton =
+    "QPushButton { background-color: transparent; color: #ffffff; border: 1px solid #4a5058;"
+    " border-radius: 6px; padding: 5px 14px; }"
+    "QPushButton:hover { border-color: #ff8a00; }"
+    "QPushButton:focus { border-color: #ff8a00; }"
+    "QPushButton:pressed { background-color: #24272c; }";
+
+inline constexpr const char* kLineEdit =
+    "QLineEdit { background-color: #0d0f12; color: #ffffff; border: 1px solid #2a2f36; border-radius: 6px;"
+    " padding: 5px 8px; }"
+    "QLineEdit:focus { border-color: #ff8a00; }";
+
 inline constexpr const char* kProgress =
     "QProgressBar { background-color: #1c1f24; border: none; border-radius: 4px; }"
     "QProgressBar::chunk { border-radius: 4px; background-color: qlineargradient(x1:0, y1:0, x2:1, y2:0,"

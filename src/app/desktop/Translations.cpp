@@ -15,6 +15,9 @@ std::unique_ptr<QTranslator> loadTranslations(const QLocale& locale) {
 bool installTranslations(const QLocale& locale) {
   std::unique_ptr<QTranslator> translator = loadTranslations(locale);
   if (!translator) return false;
+  // Numbers in the window follow the language of its texts.
+  QLocale::setDefault(locale.language() == QLocale::Russian ? QLocale(QLocale::Russian, QLocale::Russia)
+                                                            : QLocale(QLocale::English, QLocale::UnitedStates));
   translator->setParent(QCoreApplication::instance());
   QCoreApplication::installTranslator(translator.release());
   return true;

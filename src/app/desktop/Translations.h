@@ -13,7 +13,8 @@ namespace zpx::desktop {
 std::unique_ptr<QTranslator> loadTranslations(const QLocale& locale);
 
 // Loads the table for `locale` and installs it in the application (which
-// takes ownership). Returns false when no table could be loaded.
+// takes ownership), and makes its language the default for numbers. Returns
+// false when no table could be loaded.
 bool installTranslations(const QLocale& locale = QLocale::system());
 
 }  // namespace zpx::desktop

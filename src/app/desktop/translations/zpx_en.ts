@@ -103,6 +103,114 @@
         <source>Camera database</source>
         <translation>Camera database</translation>
     </message>
+    <message id="core_error">
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message id="core_update_failed">
+        <source>Update Failed</source>
+        <translation>Update Failed</translation>
+    </message>
+    <message id="core_gui_audio">
+        <source>GUI AUDIO</source>
+        <translation>GUI AUDIO</translation>
+    </message>
+    <message id="core_strelka">
+        <source>STRELKA</source>
+        <translation>STRELKA</translation>
+    </message>
+    <message id="core_rd_error">
+        <source>RD Firmware Error</source>
+        <translation>RD Firmware Error</translation>
+    </message>
+    <message id="core_gps_error">
+        <source>GPS Firmware Error</source>
+        <translation>GPS Firmware Error</translation>
+    </message>
+    <message id="core_db_error">
+        <source>DB Firmware Error</source>
+        <translation>DB Firmware Error</translation>
+    </message>
+    <message id="core_audio_error">
+        <source>Audio Firmware Error</source>
+        <translation>Audio Firmware Error</translation>
+    </message>
+    <message id="core_image_error">
+        <source>Image Firmware Error</source>
+        <translation>Image Firmware Error</translation>
+    </message>
+    <message id="core_error_701">
+        <source>Error - 701</source>
+        <translation>Error - 701</translation>
+    </message>
+    <message id="core_not_error">
+        <source>Not Error</source>
+        <translation>Not Error</translation>
+    </message>
+    <message id="core_no_permission">
+        <source>no permission to open the device: install the udev rule</source>
+        <translation>no permission to open the device: install the udev rule</translation>
+    </message>
+    <message id="core_wrong_interface">
+        <source>the device's interface is not the expected one</source>
+        <translation>the device's interface is not the expected one</translation>
+    </message>
+    <message id="core_usb_unavailable">
+        <source>USB is not available: %1</source>
+        <translation>USB is not available: %1</translation>
+    </message>
+    <message id="core_cannot_open">
+        <source>the device could not be opened: %1</source>
+        <translation>the device could not be opened: %1</translation>
+    </message>
+    <message id="core_error_code">
+        <source>Error_Code_%1</source>
+        <translation>Error_Code_%1</translation>
+    </message>
+    <message id="core_server_error">
+        <source>Error_Code_%1/ %2 / %3 </source>
+        <translation>Error_Code_%1/ %2 / %3 </translation>
+    </message>
+    <message id="ui_sheet_title">
+        <source>Choose countries</source>
+        <translation>Choose countries</translation>
+    </message>
+    <message id="ui_sheet_filter">
+        <source>Find a country</source>
+        <translation>Find a country</translation>
+    </message>
+    <message id="ui_sheet_all">
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message id="ui_sheet_none">
+        <source>Select none</source>
+        <translation>Select none</translation>
+    </message>
+    <message id="ui_sheet_cameras">
+        <source>Cameras</source>
+        <translation>Cameras</translation>
+    </message>
+    <message id="ui_sheet_refused">
+        <source>%1 was not added: this would make %2 cameras; the detector holds %3.</source>
+        <translation>%1 was not added: this would make %2 cameras; the detector holds %3.</translation>
+    </message>
+    <message id="ui_sheet_refused_counts">
+        <source>%1 was not added: its camera counts do not add up.</source>
+        <translation>%1 was not added: its camera counts do not add up.</translation>
+    </message>
+    <message id="ui_sheet_some_refused">
+        <source>Not every country fits: the detector holds %1 cameras.</source>
+        <translation>Not every country fits: the detector holds %1 cameras.</translation>
+    </message>
+    <message id="ui_sheet_cleared">
+        <source>The choice was cleared: with these categories it no longer fits the detector (%1 cameras at most).</source>
+        <translation>The choice was cleared: with these categories it no longer fits the detector (%1 cameras at most).</translation>
+    </message>
+    <message id="ui_window_title">
+        <source>ZPX Updater</source>
+        <translation>ZPX Updater</translation>
+    </message>
 </context>
 <context>
     <name>terminal</name>

@@ -103,6 +103,114 @@
         <source>Camera database</source>
         <translation>База камер</translation>
     </message>
+    <message id="core_error">
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message id="core_update_failed">
+        <source>Update Failed</source>
+        <translation>Не обновлено</translation>
+    </message>
+    <message id="core_gui_audio">
+        <source>GUI AUDIO</source>
+        <translation>Голос и графика</translation>
+    </message>
+    <message id="core_strelka">
+        <source>STRELKA</source>
+        <translation>Камеры «Стрелка»</translation>
+    </message>
+    <message id="core_rd_error">
+        <source>RD Firmware Error</source>
+        <translation>Ошибка записи прошивки радар-детектора</translation>
+    </message>
+    <message id="core_gps_error">
+        <source>GPS Firmware Error</source>
+        <translation>Ошибка записи прошивки GPS</translation>
+    </message>
+    <message id="core_db_error">
+        <source>DB Firmware Error</source>
+        <translation>Ошибка записи базы камер</translation>
+    </message>
+    <message id="core_audio_error">
+        <source>Audio Firmware Error</source>
+        <translation>Ошибка записи голосовых оповещений</translation>
+    </message>
+    <message id="core_image_error">
+        <source>Image Firmware Error</source>
+        <translation>Ошибка записи графики дисплея</translation>
+    </message>
+    <message id="core_error_701">
+        <source>Error - 701</source>
+        <translation>Ошибка 701: база камер не собрана из выбранных стран</translation>
+    </message>
+    <message id="core_not_error">
+        <source>Not Error</source>
+        <translation>Причина не сообщается</translation>
+    </message>
+    <message id="core_no_permission">
+        <source>no permission to open the device: install the udev rule</source>
+        <translation>Нет прав на доступ к детектору: установите правило доступа из пакета программы и переподключите детектор</translation>
+    </message>
+    <message id="core_wrong_interface">
+        <source>the device's interface is not the expected one</source>
+        <translation>Подключённое устройство отвечает не так, как детектор</translation>
+    </message>
+    <message id="core_usb_unavailable">
+        <source>USB is not available: %1</source>
+        <translation>USB недоступен</translation>
+    </message>
+    <message id="core_cannot_open">
+        <source>the device could not be opened: %1</source>
+        <translation>Не удалось открыть детектор</translation>
+    </message>
+    <message id="core_error_code">
+        <source>Error_Code_%1</source>
+        <translation>Код ошибки %1</translation>
+    </message>
+    <message id="core_server_error">
+        <source>Error_Code_%1/ %2 / %3 </source>
+        <translation>Код ошибки %1</translation>
+    </message>
+    <message id="ui_sheet_title">
+        <source>Choose countries</source>
+        <translation>Выбор стран</translation>
+    </message>
+    <message id="ui_sheet_filter">
+        <source>Find a country</source>
+        <translation>Найти страну</translation>
+    </message>
+    <message id="ui_sheet_all">
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message id="ui_sheet_none">
+        <source>Select none</source>
+        <translation>Снять все</translation>
+    </message>
+    <message id="ui_sheet_cameras">
+        <source>Cameras</source>
+        <translation>Камеры</translation>
+    </message>
+    <message id="ui_sheet_refused">
+        <source>%1 was not added: this would make %2 cameras; the detector holds %3.</source>
+        <translation>Страна «%1» не добавлена: камер стало бы %2, а детектор вмещает %3.</translation>
+    </message>
+    <message id="ui_sheet_refused_counts">
+        <source>%1 was not added: its camera counts do not add up.</source>
+        <translation>Страна «%1» не добавлена: её числа камер не сходятся.</translation>
+    </message>
+    <message id="ui_sheet_some_refused">
+        <source>Not every country fits: the detector holds %1 cameras.</source>
+        <translation>Поместились не все страны: детектор вмещает %1 камер.</translation>
+    </message>
+    <message id="ui_sheet_cleared">
+        <source>The choice was cleared: with these categories it no longer fits the detector (%1 cameras at most).</source>
+        <translation>Выбор сброшен: с этими категориями он не помещается в детектор (не больше %1 камер).</translation>
+    </message>
+    <message id="ui_window_title">
+        <source>ZPX Updater</source>
+        <translation>Обновление ZPX</translation>
+    </message>
 </context>
 <context>
     <name>terminal</name>
