@@ -1,6 +1,7 @@
 // Whole demo runs in the window: a simulated detector, the in-process update
 // server, real clicks; and closing the window while a workflow runs.
 #include <QCheckBox>
+#include <QDate>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,8 +68,14 @@ class DemoRunTest : public QObject {
     QCOMPARE(ui().progressbar_download->value(), 100);
     QCOMPARE(ui().txt_device_name->text(), QString::fromStdString(model));
     QVERIFY(!ui().ImageView_Device->isHidden());
-    QCOMPARE(ui().txt_ZPX_DB->text(), QStringLiteral("v2.1.A"));
     QVERIFY(ui().ImageView_ZPX_DB->isHidden());
+    // The offered database by its date (the catalog's is of 18 March 2024); none, no caption.
+    if (window_->controller().connectedTargetInfo()->ConnectedDevice_Enable_DATABASE_Firmware()) {
+      QCOMPARE(ui().txt_ZPX_DB->text(), QLocale().toString(QDate(2024, 3, 18), QStringLiteral("d MMMM yyyy")));
+      QVERIFY(!ui().txt_ZPX_DB->isHidden());
+    } else {
+      QVERIFY(ui().txt_ZPX_DB->isHidden());
+    }
   }
 
   void expectComplete() {
@@ -113,6 +120,18 @@ class DemoRunTest : public QObject {
     click(sheet->ui().btn_Select);
     QCOMPARE(window_->controller().connectedTargetInfo()->isExcludeFake(), std::uint8_t{1});
     expectComplete();
+  }
+
+  void databaseCaptionFollowsTheOffer_data() {
+    QTest::addColumn<QString>("model");
+    for (const sim::DemoModel& model : sim::demoModels()) {
+      QTest::newRow(model.name.c_str()) << QString::fromStdString(model.name);
+    }
+  }
+  void databaseCaptionFollowsTheOffer() {
+    QFETCH(QString, model);
+    openWindow(model.toStdString(), 0.0);
+    connectUntilReady(model.toStdString());
   }
 
   void sheetClosedWithoutChoiceLeavesReadyToDownload() {

@@ -1,6 +1,9 @@
 #include "app/desktop/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Style.h"
@@ -24,6 +27,17 @@ void keepPlaceWhenHidden(QWidget* widget) {
 
 }  // namespace
 
+QString databaseCaption(const ConnectedTargetInfo& record) {
+  if (!record.ConnectedDevice_Enable_DATABASE_Firmware()) return {};
+  // Day, month and two-digit year run together.
+  const QString text = QString::fromStdString(textOf(record.Info_strDate()));
+  static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+  if (!sixDigits.match(text).hasMatch()) return {};
+  const QDate date(2000 + text.mid(4, 2).toInt(), text.mid(2, 2).toInt(), text.mid(0, 2).toInt());
+  if (!date.isValid()) return {};
+  return QLocale().toString(date, QStringLiteral("d MMMM yyyy"));
+}
+
 MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::Main>()) {
   ui_->setupUi(this);
@@ -32,6 +46,12 @@ MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
   // Hooks run on the worker; the signals arrive queued on the GUI thread.
   controller_->onConnectFinished = [this](bool ok) { emit connectFinished(ok); };
   controller_->onDownloadFinished = [this](bool ok) { emit downloadFinished(ok); };
+  // The database actually offered, by its date; nothing when none is.
+  surface_->setDatabaseCaption([this]() -> std::optional<QString> {
+    const auto record = controller_->connectedTargetInfo();
+    if (!record) return std::nullopt;
+    return databaseCaption(*record);
+  });
   connect(ui_->btn_connect, &QPushButton::clicked, this, [this] { controller_->btn_Start(); });
   connect(ui_->btn_download, &QPushButton::clicked, this, [this] { controller_->btn_DownloadStart(); });
 

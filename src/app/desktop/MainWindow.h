@@ -20,6 +20,10 @@ namespace zpx::desktop {
 
 class QtWindowSurface;
 
+// The database caption for what Connect found: the offered database's date
+// in the user's language, or empty when the model is offered none.
+QString databaseCaption(const ConnectedTargetInfo& record);
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:

@@ -139,8 +139,12 @@ void QtWindowSurface::setDevicePanel(bool hidden, const std::string& name, const
 }
 
 void QtWindowSurface::setDatabasePanel(bool captionHidden, const std::string& caption) {
-  run([this, captionHidden, caption = qs(caption)] {
+  run([this, captionHidden, caption = qs(caption)]() mutable {
     ui_.ImageView_ZPX_DB->hide();
+    if (const std::optional<QString> offered = databaseCaption_ ? databaseCaption_() : std::nullopt) {
+      caption = *offered;
+      captionHidden = captionHidden || caption.isEmpty();
+    }
     ui_.txt_ZPX_DB->setHidden(captionHidden);
     ui_.txt_ZPX_DB->setText(caption);
     // The small heading names what the caption is; it goes with the caption.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/core/WindowSurface.h"
 
@@ -68,6 +69,11 @@ class QtWindowSurface : public QObject, public WindowSurface {
 
   void presentSelectionSheet(std::shared_ptr<SelectionDBViewController> sheet) override;
 
+  // What the database caption shows instead of the workflow's fixed text:
+  // called on the GUI thread while the posting worker waits; an empty text
+  // hides the caption; nothing (or no function) keeps the workflow's text.
+  void setDatabaseCaption(std::function<std::optional<QString>()> caption) { databaseCaption_ = std::move(caption); }
+
   // The open selection sheet, if any (tests and automation drive it).
   SelectionSheet* currentSheet() const;
 
@@ -99,6 +105,7 @@ class QtWindowSurface : public QObject, public WindowSurface {
   std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
   std::atomic<bool> ticked_{false};  // mirrors checkbox_gui_audio for workers
   QPointer<SelectionSheet> sheet_;
+  std::function<std::optional<QString>()> databaseCaption_;
 };
 
 }  // namespace zpx::desktop
