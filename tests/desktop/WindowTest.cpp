@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "DesktopTestSupport.h"
+#include "app/desktop/CoreTexts.h"
 #include "app/desktop/Spinner.h"
 
 using namespace zpx;
@@ -214,6 +215,34 @@ class WindowTest : public QObject {
       if (language == QLocale::Russian) QVERIFY(qtTrId("str_download_success").contains(QChar(0x041E)));  // "О"
       QCoreApplication::removeTranslator(translator.get());
     }
+  }
+
+  // The core's fixed texts: unchanged in English, in Russian only the sentence.
+  void coreTextsInBothLanguages_data() {
+    QTest::addColumn<QString>("core");
+    QTest::addColumn<QString>("russian");
+    QTest::newRow("upper line of a failed Connect") << "Error" << "Ошибка";
+    QTest::newRow("failed versions") << "Update Failed" << "Не обновлено";
+    QTest::newRow("box caption") << "GUI AUDIO" << "Голос и графика";
+    QTest::newRow("database write") << "DB Firmware Error" << "Ошибка записи базы камер";
+    QTest::newRow("identification") << "Error_Code_102" << "Код ошибки 102";
+    QTest::newRow("server") << "Error_Code_401/ HttpStatus / the server answered 404 " << "Код ошибки 401";
+    QTest::newRow("USB") << "USB is not available: LIBUSB_ERROR_NO_MEM" << "USB недоступен";
+    QTest::newRow("no code") << "Error_Code_/ x / y " << "Error_Code_/ x / y ";
+    QTest::newRow("version passes") << "4x20Gx1503160102" << "4x20Gx1503160102";
+    QTest::newRow("localized passes") << "Обновление завершено" << "Обновление завершено";
+  }
+  void coreTextsInBothLanguages() {
+    QFETCH(QString, core);
+    QFETCH(QString, russian);
+    QCOMPARE(shownText(core.toStdString()), core);
+    table_.reset();
+    std::unique_ptr<QTranslator> translator = loadTranslations(QLocale(QLocale::Russian));
+    QVERIFY(translator);
+    QCoreApplication::installTranslator(translator.get());
+    const QString shown = shownText(core.toStdString());
+    QCoreApplication::removeTranslator(translator.get());
+    QCOMPARE(shown, russian);
   }
 
   void spinnerTurnsOnlyWhileShown() {

@@ -1,7 +1,6 @@
 #include "app/desktop/CoreTexts.h"
 
 #include <QCoreApplication>
-#include <initializer_list>
 #include <string_view>
 
 #include "usb/LibusbLink.h"
@@ -32,15 +31,18 @@ constexpr Exact kExact[] = {
     {"the device's interface is not the expected one", "core_wrong_interface"},
 };
 
-// Texts that carry a variable part after a fixed head.
+// Texts with a variable English detail after a fixed head. Another language
+// shows its sentence alone: the detail stays in English in the logs and in
+// the Details dialog.
 struct Headed {
-  std::string_view head;
-  const char* id;  // %1: the rest of the text
+  std::string_view head;     // what the text starts with
+  std::string_view english;  // the entry's English text: the head without ": "
+  const char* id;
 };
 
 constexpr Headed kHeaded[] = {
-    {"USB is not available: ", "core_usb_unavailable"},
-    {"the device could not be opened: ", "core_cannot_open"},
+    {"USB is not available: ", "USB is not available", "core_usb_unavailable"},
+    {"the device could not be opened: ", "the device could not be opened", "core_cannot_open"},
 };
 
 bool allDigits(std::string_view text) {
@@ -53,49 +55,20 @@ bool allDigits(std::string_view text) {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// `pattern` with %1, %2... replaced in one pass; a translation may leave some out.
-QString fill(const QString& pattern, std::initializer_list<QString> values) {
-  QString out;
-  out.reserve(pattern.size());
-  for (qsizetype i = 0; i < pattern.size(); ++i) {
-    const QChar c = pattern[i];
-    if (c == QLatin1Char('%') && i + 1 < pattern.size() && pattern[i + 1] >= QLatin1Char('1') &&
-        pattern[i + 1] <= QLatin1Char('9')) {
-      const auto index = static_cast<std::size_t>(pattern[i + 1].unicode() - '1');
-      if (index < values.size()) {
-        out += *(values.begin() + index);
-        ++i;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
-}
-
 // The table's text for `id`; `english` when no loaded table has it.
 QString translated(const char* id, const QString& english) {
   const QString text = qtTrId(id);
   return text == QLatin1String(id) ? english : text;
 }
 
-// "Error_Code_<n>" alone (identification, version reading) or
-// "Error_Code_<n>/ <name> / <reason> " (server services).
-QString errorCodeText(std::string_view text) {
+// The code of "Error_Code_<n>" alone (identification, version reading) or of
+// "Error_Code_<n>/ <name> / <reason> " (server services); empty otherwise.
+std::string_view errorCode(std::string_view text) {
   constexpr std::string_view kHead = "Error_Code_";
   if (text.substr(0, kHead.size()) != kHead) return {};
-  std::string_view rest = text.substr(kHead.size());
-  const std::size_t slash = rest.find("/ ");
-  const std::string_view code = rest.substr(0, slash);
-  if (!allDigits(code)) return {};
-  if (slash == std::string_view::npos) return fill(translated("core_error_code", QStringLiteral("Error_Code_%1")), {qs(code)});
-  rest = rest.substr(slash + 2);
-  const std::size_t separator = rest.find(" / ");
-  if (separator == std::string_view::npos || rest.empty() || rest.back() != ' ') return {};
-  const std::string_view name = rest.substr(0, separator);
-  const std::string_view reason = rest.substr(separator + 3, rest.size() - separator - 4);
-  return fill(translated("core_server_error", QStringLiteral("Error_Code_%1/ %2 / %3 ")),
-              {qs(code), qs(name), qs(reason)});
+  const std::string_view rest = text.substr(kHead.size());
+  const std::string_view code = rest.substr(0, rest.find("/ "));
+  return allDigits(code) ? code : std::string_view{};
 }
 
 }  // namespace
@@ -107,10 +80,15 @@ QString shownText(const std::string& coreText) {
   }
   for (const Headed& headed : kHeaded) {
     if (text.size() > headed.head.size() && text.substr(0, headed.head.size()) == headed.head) {
-      return fill(translated(headed.id, qs(headed.head) + QStringLiteral("%1")), {qs(text.substr(headed.head.size()))});
+      const QString sentence = translated(headed.id, qs(headed.english));
+      return sentence == qs(headed.english) ? qs(text) : sentence;
     }
   }
-  if (QString shown = errorCodeText(text); !shown.isEmpty()) return shown;
+  if (const std::string_view code = errorCode(text); !code.empty()) {
+    const QString english = QStringLiteral("Error_Code_%1").arg(qs(code));
+    const QString shown = translated("core_error_code", QStringLiteral("Error_Code_%1")).arg(qs(code));
+    return shown == english ? qs(text) : shown;
+  }
   return qs(text);
 }
 

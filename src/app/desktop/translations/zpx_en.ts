@@ -156,20 +156,16 @@
         <translation>the device's interface is not the expected one</translation>
     </message>
     <message id="core_usb_unavailable">
-        <source>USB is not available: %1</source>
-        <translation>USB is not available: %1</translation>
+        <source>USB is not available</source>
+        <translation>USB is not available</translation>
     </message>
     <message id="core_cannot_open">
-        <source>the device could not be opened: %1</source>
-        <translation>the device could not be opened: %1</translation>
+        <source>the device could not be opened</source>
+        <translation>the device could not be opened</translation>
     </message>
     <message id="core_error_code">
         <source>Error_Code_%1</source>
         <translation>Error_Code_%1</translation>
-    </message>
-    <message id="core_server_error">
-        <source>Error_Code_%1/ %2 / %3 </source>
-        <translation>Error_Code_%1/ %2 / %3 </translation>
     </message>
     <message id="ui_sheet_title">
         <source>Choose countries</source>

@@ -156,19 +156,15 @@
         <translation>Подключённое устройство отвечает не так, как детектор</translation>
     </message>
     <message id="core_usb_unavailable">
-        <source>USB is not available: %1</source>
+        <source>USB is not available</source>
         <translation>USB недоступен</translation>
     </message>
     <message id="core_cannot_open">
-        <source>the device could not be opened: %1</source>
+        <source>the device could not be opened</source>
         <translation>Не удалось открыть детектор</translation>
     </message>
     <message id="core_error_code">
         <source>Error_Code_%1</source>
-        <translation>Код ошибки %1</translation>
-    </message>
-    <message id="core_server_error">
-        <source>Error_Code_%1/ %2 / %3 </source>
         <translation>Код ошибки %1</translation>
     </message>
     <message id="ui_sheet_title">
