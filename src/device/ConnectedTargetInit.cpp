@@ -48,6 +48,19 @@ bool readBlock(MassStorageController& transport, std::uint8_t memoryCode, std::u
   return transport.ReadFromDevice(memoryCode, address, buffer.data(), length, transport);
 }
 
+// A verify block read with the page size as its length. The transport reads
+// the page that holds the address, so at an address that is not a multiple of
+// the page size the block begins at the address's offset in the buffer; the
+// bytes before it (the name block, say) are not part of it.
+bool readVerifyBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
+                     std::uint32_t length, Bytes& buffer) {
+  if (!readBlock(transport, memoryCode, address, length, buffer)) return false;
+  const bool special = memoryCode <= 2 && address == MassStorageController::kSpecialBlock;
+  const std::uint32_t offset = special ? 0 : address % length;
+  buffer.erase(buffer.begin(), buffer.begin() + offset);
+  return true;
+}
+
 // One display text: "UNKNOWN" for an unknown or unread version, else name, tag and version.
 std::string detailText(const Text& version, const std::string& name, std::string_view tag) {
   if (!version || *version == kUnknown) return std::string(kUnknown);
@@ -303,7 +316,7 @@ Text ConnectedTargetInit::getCurrentDeviceVersion(MassStorageController& transpo
                                                   std::uint32_t address, std::uint8_t memoryCode,
                                                   const std::string& nameForVerify) {
   Bytes buffer;
-  if (!readBlock(transport, memoryCode, address, length, buffer)) return std::nullopt;
+  if (!readVerifyBlock(transport, memoryCode, address, length, buffer)) return std::nullopt;
   const std::string text = device_text::upToZero(buffer);
   const std::string unknown(kUnknown);
   if (text.size() < device_text::kMarker.size()) return unknown;
@@ -318,7 +331,7 @@ bool ConnectedTargetInit::getCurrentDeviceVersion_Dongle(ConnectedTargetInfo& re
                                                          std::uint32_t length, std::uint32_t address,
                                                          std::uint8_t memoryCode) {
   Bytes buffer;
-  if (!readBlock(transport, memoryCode, address, length, buffer)) return false;
+  if (!readVerifyBlock(transport, memoryCode, address, length, buffer)) return false;
   const std::string text = device_text::upToZero(buffer);
   if (!device_text::contains(text, "FW") || !device_text::contains(text, "DB")) return false;
   const auto pieces = device_text::split(text, [](char c) { return c == ','; }, true);
@@ -328,6 +341,13 @@ bool ConnectedTargetInit::getCurrentDeviceVersion_Dongle(ConnectedTargetInfo& re
   record.setConnectedDevice_Version_RD_Current(pieces[1]);
   record.setConnectedDevice_Version_RD_Current_detail(pieces[1]);
   return true;
+}
+
+std::optional<std::uint32_t> ConnectedTargetInit::nameBlockAddress(const ConnectedTargetInfo& record) {
+  for (const auto& entry : arrayVerifyaddress) {
+    if (entry.gps == record.Info_VerifyBlock_GPS_Address()) return entry.nameBlock;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zpx

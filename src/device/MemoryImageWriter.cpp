@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "device/WriteBounds.h"
+
 namespace zpx {
 
 namespace {
 
-constexpr std::uint32_t kLargestPage = MassStorageController::kBufferSize;
 constexpr std::uint32_t kStartWriteAddress = 0x8BD0;
 constexpr std::uint32_t kDongleLeadInAddress = 0xC0000000;
 
@@ -37,15 +38,14 @@ bool MemoryImageWriter::downloadToDevice_Dongle(const ByteBuffer& image, std::ui
 bool MemoryImageWriter::write(bool dongle, const ByteBuffer& image, std::uint32_t startAddress,
                               std::uint32_t pageSize, std::uint32_t memoryCode, std::uint32_t cutStart,
                               std::uint32_t cutEnd) {
-  // Page size and cut come from the server: refuse what the transport cannot carry
-  // and a reversed cut (which would otherwise stream gigabytes of fill) before
-  // anything reaches the device.
-  if (pageSize == 0 || pageSize > kLargestPage || cutEnd < cutStart) return false;
+  // Addresses, page size and cut come from the server: refuse what the
+  // transport cannot place exactly and ranges that would stream gigabytes of
+  // fill before anything reaches the device.
+  if (writeRangeRefusal(startAddress, pageSize, cutStart, cutEnd)) return false;
 
   const std::uint8_t code = static_cast<std::uint8_t>(memoryCode);
   const std::uint64_t page = pageSize;
-  std::uint64_t total = std::uint64_t{cutEnd} - cutStart;
-  if (total % page != 0) total += page - total % page;
+  const std::uint64_t total = paddedLength(pageSize, cutStart, cutEnd);
   std::uint64_t source = memoryCode == 3 ? 0 : cutStart;
 
   // The working image is the image followed by 0xFF for ever; nothing is copied.

@@ -3,8 +3,8 @@
 // Cuts the wanted range out of the image, pads with 0xFF, writes each page,
 // pauses, reads it back, pauses, compares, and reports the percentage after
 // every page. Returns true when every page read back equal, false at the
-// first difference or when the page size or cut range is unusable (checked
-// before anything is written).
+// first difference or when the write is refused by writeRangeRefusal()
+// (checked before anything is written).
 #pragma once
 
 #include <cstdint>

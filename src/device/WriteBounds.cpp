@@ -1,0 +1,62 @@
+#include "device/WriteBounds.h"
+
+#include "usb/MassStorageController.h"
+
+namespace zpx {
+
+namespace {
+
+constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
+constexpr std::uint32_t kNameBlockLength = 256;
+
+std::string hex(std::uint64_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return "0x" + digits;
+}
+
+}  // namespace
+
+std::uint64_t paddedLength(std::uint32_t pageSize, std::uint32_t cutStart, std::uint32_t cutEnd) {
+  if (pageSize == 0 || cutEnd < cutStart) return 0;
+  std::uint64_t total = std::uint64_t{cutEnd} - cutStart;
+  if (total % pageSize != 0) total += pageSize - total % pageSize;
+  return total;
+}
+
+std::optional<std::string> writeRangeRefusal(std::uint32_t startAddress, std::uint32_t pageSize,
+                                             std::uint32_t cutStart, std::uint32_t cutEnd) {
+  if (pageSize == 0 || pageSize > MassStorageController::kBufferSize)
+    return "page size " + hex(pageSize) + " is not between 1 and " + hex(MassStorageController::kBufferSize);
+  if (cutEnd < cutStart) return "cut end " + hex(cutEnd) + " lies below the cut start " + hex(cutStart);
+  // The transport addresses a page by its number (address / page size).
+  if (startAddress % pageSize != 0)
+    return "start address " + hex(startAddress) + " is not a multiple of the page size " + hex(pageSize);
+  const std::uint64_t total = paddedLength(pageSize, cutStart, cutEnd);
+  if (total > kLargestImageRange)
+    return "range of " + hex(total) + " bytes from cut " + hex(cutStart) + " to " + hex(cutEnd) +
+           " exceeds the largest image of " + hex(kLargestImageRange) + " bytes";
+  if (startAddress + total > kAddressSpace)
+    return "range of " + hex(total) + " bytes from " + hex(startAddress) + " runs past the end of the address space";
+  return std::nullopt;
+}
+
+std::optional<std::string> imageWriteRefusal(const ImageWrite& write, std::optional<std::uint32_t> nameBlock) {
+  if (sizeOf(write.image) == 0) return std::string("the image is absent or empty (its download failed)");
+  if (auto refusal = writeRangeRefusal(write.startAddress, write.pageSize, write.cutStart, write.cutEnd))
+    return refusal;
+  if (nameBlock && write.memoryCode <= 1) {
+    const std::uint64_t start = write.startAddress;
+    const std::uint64_t end = start + paddedLength(write.pageSize, write.cutStart, write.cutEnd);
+    const std::uint64_t blockStart = *nameBlock;
+    if (start < blockStart + kNameBlockLength && blockStart < end)
+      return "range " + hex(start) + " to " + hex(end) + " covers the device's name block at " + hex(blockStart);
+  }
+  return std::nullopt;
+}
+
+}  // namespace zpx
