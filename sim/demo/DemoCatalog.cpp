@@ -87,7 +87,7 @@ const std::vector<ModelSpec>& specs() {
        {0x08003000, 0x08011FFF, 0x100, false},
        {0x08003000, 0x08011FFF, 0x100, true},
        0x00000000,
-       {0x00010000, 0x1000, false, false},
+       {0x00010000, 0x1000, true, false},
        {0x00100000, 0x1000, false, false},
        {0x00200000, 0x1000, false, false},
        "ONLY RD", "2600", "", "2401290043", "",

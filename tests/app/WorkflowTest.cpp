@@ -244,10 +244,13 @@ MemoryModel expectedMemory(const ConnectedTargetInfo& r, const Snapshot& before,
     } else if (type == 2) {
       image(rdImage, 0, r.Info_RD_App_StartAddress(), r.Info_RD_App_PageSize(), r.Info_RD_Binary_Cut_StartAddress(),
             r.Info_RD_Binary_Cut_EndAddress());
-      // Sent with the page size as its length: the device places it by block number.
-      const std::uint32_t length = std::min<std::uint32_t>(r.Info_RD_App_PageSize(), 4096);
-      const std::uint32_t placed = r.Info_VerifyBlock_RD_Address() / length * length;
-      m.put(0, placed, textBlock(r.VerifyBlock_RD_UpdateData(), length, length));
+      // Sent as the page that holds it: the rest of that page is rewritten with
+      // what the device held (checked apart, by the name block surviving).
+      const std::uint32_t page = r.Info_RD_App_PageSize();
+      const std::uint32_t address = r.Info_VerifyBlock_RD_Address();
+      const std::uint32_t offset = address % page;
+      m.allow(0, address - offset, page);
+      m.put(0, address, textBlock(r.VerifyBlock_RD_UpdateData(), std::min(256u, page - offset), 256));
     } else if ((type == 1 || type == 4) && before.gps) {
       image(rdImage, 2, r.Info_RD_App_StartAddress(), r.Info_RD_App_PageSize(), r.Info_RD_Binary_Cut_StartAddress(),
             size(rdImage));
@@ -281,7 +284,9 @@ MemoryModel expectedMemory(const ConnectedTargetInfo& r, const Snapshot& before,
     } else {
       const auto db = (type == 3 && !ticked) ? r.Download_Firmware_DATABASE_NoStrelka() : r.Download_Firmware_DATABASE();
       image(db, 3, address, page, 0, size(db));
-      if (type != 1) m.put(star, r.Info_VerifyBlock_GPS_Address(), gpsVerify);
+      // Type 2 keeps its RD verify block where the GPS one would go.
+      const bool ontoRdVerify = type == 2 && r.Info_VerifyBlock_GPS_Address() == r.Info_VerifyBlock_RD_Address();
+      if (type != 1 && !ontoRdVerify) m.put(star, r.Info_VerifyBlock_GPS_Address(), gpsVerify);
     }
   }
   if (ticked && before.audio) {
@@ -382,9 +387,21 @@ void updateAndCheck(const std::string& model, const std::function<void(Connected
   const std::size_t connectWindowEvents = h.events->events().size();
   h.server().clearRequests();
   h.observer->clear();
+  // The name block the device was identified by (whichever memory and entry holds it).
+  std::map<std::pair<int, std::uint32_t>, Bytes> nameBlocks;
+  for (std::uint8_t code : {0, 1}) {
+    for (std::uint32_t address : sim::kNameBlockAddress) {
+      Bytes block = h.device().peek(code, address, 256);
+      if (block[0] == '$' && block[1] == '$') nameBlocks[{code, address}] = block;
+    }
+  }
+  ASSERT_EQ(nameBlocks.size(), 1u);
 
   ASSERT_TRUE(h.download()) << h.last("lower:");
   checkPlanAgainstTheRun(h, connectWindowEvents);
+  for (const auto& [where, block] : nameBlocks)
+    EXPECT_TRUE(h.device().peek(static_cast<std::uint8_t>(where.first), where.second, 256) == block)
+        << "the name block changed";
 
   // Memory: every expected byte in place.
   const MemoryModel expected = expectedMemory(*record, before, ticked);
@@ -410,6 +427,7 @@ void updateAndCheck(const std::string& model, const std::function<void(Connected
   // The device now reports what was written, not what it held at Connect.
   if (record->UpdateType() == 2) {
     EXPECT_NE(record->ConnectedDevice_Version_RD_Current_detail(), rdAtConnect);
+    EXPECT_EQ(textOf(record->ConnectedDevice_Version_RD_Current()), textOf(record->ConnectedDevice_Version_RD_Update()));
   } else {
     EXPECT_NE(record->ConnectedDevice_Version_GPS_Current_detail(), gpsAtConnect);
   }
@@ -467,8 +485,14 @@ TEST(Variations, DownloadFollowsTheSwitchesAndTheBox) {
        [](ConnectedTargetInfo& r) { r.setConnectedDevice_Enable_GPS_Firmware(false); }, {}},
       {"type 1: GPS off at Connect skips RD, GPS still written", "NAV X1",
        [](ConnectedTargetInfo& r) { r.setConnectedDevice_Enable_GPS_Firmware(false); }, {}},
-      {"type 2: RD verify block sent with a page size above 256", "2600RD",
+      {"type 2: RD verify block laid into a 512-byte page holding the name block", "2600RD",
+       [](ConnectedTargetInfo& r) { r.setInfo_RD_App_PageSize(512); }, {}},
+      {"type 2: RD verify block laid into a 1024-byte page", "2600RD",
        [](ConnectedTargetInfo& r) { r.setInfo_RD_App_PageSize(1024); }, {}},
+      {"type 2: RD verify block laid into a 4096-byte page", "2600RD",
+       [](ConnectedTargetInfo& r) { r.setInfo_RD_App_PageSize(4096); }, {}},
+      {"type 2: RD verify block written in part of a 128-byte page", "2600RD",
+       [](ConnectedTargetInfo& r) { r.setInfo_RD_App_PageSize(128); }, {}},
       {"type 3: box unticked writes the database without Strelka, no audio or image", "RA7-BT", {}, false},
       {"dongle: box unticked", "ZPX-RA7", {}, false},
       {"type 4: box unticked, no audio or image", "X500", {}, false},

@@ -5,6 +5,7 @@
 
 #include "DeviceTestSupport.h"
 #include "device/MemoryImageWriter.h"
+#include "device/WriteBounds.h"
 
 namespace zpx {
 namespace {
@@ -221,23 +222,38 @@ TEST_F(WriterFixture, DongleWriterOtherMemoryCodes) {
 TEST_F(WriterFixture, UnusableArgumentsFailBeforeAnyTransfer) {
   struct Case {
     const char* label;
-    std::uint32_t pageSize, cutStart, cutEnd;
+    std::uint32_t start, pageSize, cutStart, cutEnd;
   };
   const Case cases[] = {
-      {"page size 0", 0, 0, 256},
-      {"page size 4097", 4097, 0, 8194},
-      {"cut end below cut start", 256, 0x100, 0xFF},
+      {"page size 0", 0x1000, 0, 0, 256},
+      {"page size 4097", 0x1000, 4097, 0, 8194},
+      {"cut end below cut start", 0x1000, 256, 0x100, 0xFF},
+      // Device information with an end address of 0 or 0xFFFFFFFF: about 4 GiB of fill.
+      {"cut end wrapped by an end address of 0", 0x08004000, 256, 0x4000, 0xF8000001},
+      {"cut end of 0xFFFFFFFF", 0x08004000, 256, 0, 0xFFFFFFFF},
+      {"padded range one page above 16 MiB", 0x1000, 4096, 0, (16u << 20) + 1},
+      {"range past the end of the address space", 0xFFFFF000, 4096, 0, 0x2000},
+      // The transport would round these down onto the page before.
+      {"start not a multiple of the page size", 0x1001, 0x1000, 0, 0x1000},
+      {"start a multiple of 256 but not of the page", 0x08002F00, 1024, 0, 1024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     for (std::uint32_t code : {0u, 2u, 3u}) {
-      EXPECT_FALSE(writer.downloadToDevice(patternImage(512), 0x1000, c.pageSize, code, c.cutStart, c.cutEnd));
-      EXPECT_FALSE(writer.downloadToDevice_Dongle(patternImage(512), 0x1000, c.pageSize, code, c.cutStart, c.cutEnd));
+      EXPECT_FALSE(writer.downloadToDevice(patternImage(512), c.start, c.pageSize, code, c.cutStart, c.cutEnd));
+      EXPECT_FALSE(writer.downloadToDevice_Dongle(patternImage(512), c.start, c.pageSize, code, c.cutStart, c.cutEnd));
     }
   }
   EXPECT_TRUE(link.device->transactions().empty());
   EXPECT_TRUE(pacer.pauses.empty());
   EXPECT_TRUE(progress.calls.empty());
+}
+
+TEST_F(WriterFixture, RangesAtTheBoundsAreWritten) {
+  // Exactly 16 MiB is allowed (checked without writing it); so is a range ending at the top of the address space.
+  EXPECT_EQ(writeRangeRefusal(0x1000, 4096, 0, 16u << 20), std::nullopt);
+  ASSERT_TRUE(writer.downloadToDevice(patternImage(512), 0xFFFFFF00, 256, 0, 0, 256));
+  EXPECT_EQ(link.device->peek(0, 0xFFFFFF00, 256), *patternImage(256));
 }
 
 TEST_F(WriterFixture, LargestPageAndUnalignedTotal) {

@@ -245,5 +245,29 @@ TEST(VersionReading, FullPageBlockWithoutZeroStaysInsideTheBuffer) {
             Text{std::string(4096 - kMarker.size() - 8, '7')});
 }
 
+TEST(VersionReading, BlocksReadWithALargerPageStartAtTheirAddress) {
+  // The page size as length reads the page that holds the block: the name
+  // block (and whatever else) before it is no part of the block.
+  const std::string nameBlock = "$$KMW,2600RD   V1.4 0617 K40 RU --";
+  for (std::uint32_t page : {512u, 1024u, 2048u, 4096u}) {
+    SCOPED_TRACE(page);
+    DeviceLink link;
+    link.device->pokeText(0, 0x08002E00, nameBlock);
+    link.device->poke(0, kGpsAddress, verifyBlock(kMarker + "$:2600RD2401290043"));
+    EXPECT_EQ(ConnectedTargetInit{}.getCurrentDeviceVersion(link.transport, page, kGpsAddress, 0, "2600"),
+              Text{"2401290043"});
+    link.device->poke(0, kGpsAddress, verifyBlock("FW:1.20.3.0000,DB:2017.07.13.0000,"));
+    ConnectedTargetInfo record;
+    ASSERT_TRUE(ConnectedTargetInit{}.getCurrentDeviceVersion_Dongle(record, link.transport, page, kGpsAddress, 0));
+    EXPECT_EQ(record.ConnectedDevice_Version_GPS_Current(), Text{"FW:1.20.3.0000"});
+    EXPECT_EQ(record.ConnectedDevice_Version_RD_Current(), Text{"DB:2017.07.13.0000"});
+    // One read of the whole page, as before.
+    const auto reads = link.memoryTransfers();
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].address(), kGpsAddress / page * page);
+    EXPECT_EQ(reads[0].length, page);
+  }
+}
+
 }  // namespace
 }  // namespace zpx

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "device/MemoryImageWriter.h"
+#include "device/VerifyBlockWrite.h"
 
 namespace zpx {
 
@@ -107,6 +108,23 @@ bool DownloadWorkflow::writeBlock(MassStorageController& transport, std::uint8_t
   return transport.WriteToDevice(memoryCode, address, block.data(), length, transport);
 }
 
+bool DownloadWorkflow::admitImageWrite(const ConnectedTargetInfo& record, const ImageWrite& write) {
+  const auto refusal = imageWriteRefusal(write, ConnectedTargetInit::nameBlockAddress(record));
+  if (!refusal) return true;
+  c_.logException("ImageWriteRefused", *refusal);
+  refusal_ = *refusal;
+  return false;
+}
+
+bool DownloadWorkflow::writeImage(const ImageWrite& write, bool dongle) {
+  return dongle ? downloadToDevice_Dongle(write.image, write.startAddress, write.pageSize, write.memoryCode,
+                                          write.cutStart, write.cutEnd)
+                : downloadToDevice(write.image, write.startAddress, write.pageSize, write.memoryCode, write.cutStart,
+                                   write.cutEnd);
+}
+
+// A component whose image write is refused (absent image, unusable range)
+// fails before anything of it is written, its verify blocks included.
 bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageController& transport) {
   bool flag = true;
   const std::uint32_t type = record.UpdateType();
@@ -115,35 +133,41 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
     c_.presentation.setInfoLabel("0 %");
     componentStarted(component);
   };
+  const auto length = [](const ByteBuffer& image) { return static_cast<std::uint32_t>(sizeOf(image)); };
 
   // RD firmware.
   if (record.ConnectedDevice_Enable_RD_Firmware()) {
     startComponent("str_FW_downloading_coment_RD", Component::Rd);
-    const ByteBuffer image = record.Download_Firmware_RD();
-    const std::uint32_t start = record.Info_RD_App_StartAddress();
-    const std::uint32_t page = record.Info_RD_App_PageSize();
-    const std::uint32_t cutStart = record.Info_RD_Binary_Cut_StartAddress();
-    const std::uint32_t cutEnd = record.Info_RD_Binary_Cut_EndAddress();
+    ImageWrite write{record.Download_Firmware_RD(), record.Info_RD_App_StartAddress(), record.Info_RD_App_PageSize(),
+                     0, record.Info_RD_Binary_Cut_StartAddress(), record.Info_RD_Binary_Cut_EndAddress()};
     const Text verifyText = record.VerifyBlock_RD_UpdateData();
-    bool wrote = false;
+    bool writes = true;
     if (type == 0) {
-      flag &= downloadToDevice(image, start, page, 1, cutStart, cutEnd);
-      flag &= writeBlock(transport, 1, kRdVerifyAddressOriginal, verifyBlock(verifyText, 1024), 1024);
-      wrote = true;
+      write.memoryCode = 1;
     } else if (type == 2) {
-      flag &= downloadToDevice(image, start, page, 0, cutStart, cutEnd);
-      // Sent with the page size as its length: the block is as long as that
-      // (0xFF after the text), never below 256 bytes nor above one transfer.
-      const std::uint32_t length = std::min(page, MassStorageController::kBufferSize);
-      const std::size_t size = std::max<std::size_t>(256, length);
-      flag &= writeBlock(transport, 0, record.Info_VerifyBlock_RD_Address(), verifyBlock(verifyText, size), length);
-      wrote = true;
+      write.memoryCode = 0;
     } else if ((type == 1 || type == 4) && record.ConnectedDevice_Enable_GPS_Firmware()) {
-      flag &= downloadToDevice(image, start, page, 2, cutStart, static_cast<std::uint32_t>(sizeOf(image)));
-      flag &= writeBlock(transport, 2, kRdVerifyAddressSpecial, verifyBlockWithHead(verifyText), 256);
-      wrote = true;
+      write.memoryCode = 2;
+      write.cutEnd = length(write.image);
+    } else {
+      writes = false;
     }
-    if (wrote && !flag) record.setErrorMessage(std::string("RD Firmware Error"));
+    if (writes && !admitImageWrite(record, write)) {
+      flag = false;
+    } else if (writes) {
+      flag &= writeImage(write);
+      if (type == 0) {
+        flag &= writeBlock(transport, 1, kRdVerifyAddressOriginal, verifyBlock(verifyText, 1024), 1024);
+      } else if (type == 2) {
+        // Sent with the page size as its length, the block lands on the start
+        // of that page: laid into the page the device holds, never over it.
+        flag &= writeBlockInPage(transport, 0, record.Info_VerifyBlock_RD_Address(), verifyBlock(verifyText, 256),
+                                 write.pageSize);
+      } else {
+        flag &= writeBlock(transport, 2, kRdVerifyAddressSpecial, verifyBlockWithHead(verifyText), 256);
+      }
+    }
+    if (writes && !flag) record.setErrorMessage(std::string("RD Firmware Error"));
     componentFinished(Component::Rd, flag, record);
     c_.pacer.pause(1.0);
     c_.checkStop();
@@ -156,18 +180,21 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
   // GPS firmware.
   if (record.ConnectedDevice_Enable_GPS_Firmware() && flag) {
     startComponent("str_FW_downloading_coment_GPS", Component::Gps);
-    const ByteBuffer image = record.Download_Firmware_GPS();
-    const std::uint32_t start = record.Info_GPS_App_StartAddress();
-    const std::uint32_t page = record.Info_GPS_App_PageSize();
+    ImageWrite write{record.Download_Firmware_GPS(), record.Info_GPS_App_StartAddress(),
+                     record.Info_GPS_App_PageSize(), starCode, record.Info_GPS_Binary_Cut_StartAddress(),
+                     record.Info_GPS_Binary_Cut_EndAddress()};
     if (type == 3) {
-      flag &= downloadToDevice(image, start, page, starCode, 0, static_cast<std::uint32_t>(sizeOf(image)));
-    } else {
-      flag &= downloadToDevice(image, start, page, starCode, record.Info_GPS_Binary_Cut_StartAddress(),
-                               record.Info_GPS_Binary_Cut_EndAddress());
+      write.cutStart = 0;
+      write.cutEnd = length(write.image);
     }
-    if (type == 1) {
-      flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(),
-                         verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256), 256);
+    if (!admitImageWrite(record, write)) {
+      flag = false;
+    } else {
+      flag &= writeImage(write);
+      if (type == 1) {
+        flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(),
+                           verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256), 256);
+      }
     }
     if (!flag) record.setErrorMessage(std::string("GPS Firmware Error"));
     componentFinished(Component::Gps, flag, record);
@@ -178,30 +205,28 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
   // Camera database.
   if (record.ConnectedDevice_Enable_DATABASE_Firmware() && flag) {
     startComponent("str_FW_downloading_coment_DB", Component::Database);
-    const std::uint32_t address = record.Info_DataBase_SaveAddress();
-    const std::uint32_t page = record.Info_DataBase_PageSize();
-    const Bytes gpsVerify = verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256);
+    ImageWrite write{record.Download_Firmware_DATABASE(), record.Info_DataBase_SaveAddress(),
+                     record.Info_DataBase_PageSize(), 3, 0, 0};
+    if (type == 3 && !c_.surface.isCheckboxTicked()) write.image = record.Download_Firmware_DATABASE_NoStrelka();
+    write.cutEnd = length(write.image);
     if (type == 0) {
-      const ByteBuffer image = record.Download_Firmware_DATABASE();
       // The device keeps the record count apart: the image goes from byte 4 on.
-      flag &= downloadToDevice(image, address, page, 0, 4, static_cast<std::uint32_t>(sizeOf(image)));
-      flag &= writeBlock(transport, 0, kDatabaseCountAddress, databaseCountBlock(image), 256);
-      flag &= writeBlock(transport, 0, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
-    } else if (type == 3) {
-      const ByteBuffer image = c_.surface.isCheckboxTicked() ? record.Download_Firmware_DATABASE()
-                                                           : record.Download_Firmware_DATABASE_NoStrelka();
-      const auto length = static_cast<std::uint32_t>(sizeOf(image));
-      if (isDongleModel(textOf(record.ConnectedDevice_Name()))) {
-        flag &= downloadToDevice_Dongle(image, address, page, 3, 0, length);
-      } else {
-        flag &= downloadToDevice(image, address, page, 3, 0, length);
-      }
-    } else if (type == 1 || type == 2 || type == 4) {
-      const ByteBuffer image = record.Download_Firmware_DATABASE();
-      flag &= downloadToDevice(image, address, page, 3, 0, static_cast<std::uint32_t>(sizeOf(image)));
+      write.memoryCode = 0;
+      write.cutStart = 4;
     }
-    if (type == 2 || type == 3 || type == 4) {
-      flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
+    const Bytes gpsVerify = verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256);
+    if (type <= 4 && !admitImageWrite(record, write)) {
+      flag = false;
+    } else if (type <= 4) {
+      flag &= writeImage(write, type == 3 && isDongleModel(textOf(record.ConnectedDevice_Name())));
+      if (type == 0) {
+        flag &= writeBlock(transport, 0, kDatabaseCountAddress, databaseCountBlock(write.image), 256);
+        flag &= writeBlock(transport, 0, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
+      }
+      if ((type == 2 || type == 3 || type == 4) &&
+          gpsVerifyWriteAllowed(type, record.Info_VerifyBlock_GPS_Address(), record.Info_VerifyBlock_RD_Address())) {
+        flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
+      }
     }
     if (!flag) record.setErrorMessage(std::string("DB Firmware Error"));
     componentFinished(Component::Database, flag, record);
@@ -210,25 +235,23 @@ bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageC
   }
 
   // Audio and image, only when the user's box is ticked.
-  if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_AUDIO_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_Audio", Component::Audio);
-    const ByteBuffer image = record.Download_Firmware_AUDIO();
-    flag &= downloadToDevice(image, record.Info_Audio_SaveAddress(), record.Info_Audio_PageSize(), 3, 0,
-                             static_cast<std::uint32_t>(sizeOf(image)));
-    if (!flag) record.setErrorMessage(std::string("Audio Firmware Error"));
-    componentFinished(Component::Audio, flag, record);
+  const auto storageComponent = [&](const char* key, Component component, const ByteBuffer& image,
+                                    std::uint32_t address, std::uint32_t page, const char* error) {
+    startComponent(key, component);
+    const ImageWrite write{image, address, page, 3, 0, length(image)};
+    flag &= admitImageWrite(record, write) && writeImage(write);
+    if (!flag) record.setErrorMessage(std::string(error));
+    componentFinished(component, flag, record);
     c_.pacer.pause(1.0);
     c_.checkStop();
+  };
+  if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_AUDIO_Firmware() && flag) {
+    storageComponent("str_FW_downloading_coment_Audio", Component::Audio, record.Download_Firmware_AUDIO(),
+                     record.Info_Audio_SaveAddress(), record.Info_Audio_PageSize(), "Audio Firmware Error");
   }
   if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_IMAGE_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_Image", Component::Image);
-    const ByteBuffer image = record.Download_Firmware_IMAGE();
-    flag &= downloadToDevice(image, record.Info_Image_SaveAddress(), record.Info_Image_PageSize(), 3, 0,
-                             static_cast<std::uint32_t>(sizeOf(image)));
-    if (!flag) record.setErrorMessage(std::string("Image Firmware Error"));
-    componentFinished(Component::Image, flag, record);
-    c_.pacer.pause(1.0);
-    c_.checkStop();
+    storageComponent("str_FW_downloading_coment_Image", Component::Image, record.Download_Firmware_IMAGE(),
+                     record.Info_Image_SaveAddress(), record.Info_Image_PageSize(), "Image Firmware Error");
   }
   return flag;
 }
@@ -267,7 +290,12 @@ void DownloadWorkflow::componentFinished(Component component, bool ok, const Con
   componentBytesDone_ = 0;
   if (timeLeft_) timeLeft_->componentFinished();
   Failure failure;
-  if (!ok) {
+  if (!ok && !refusal_.empty()) {
+    failure = {FailureCategory::ServerAnswerUnusable, textOf(record.ErrorMessage()),
+               std::string(componentName(component)) + ": not written, " + refusal_};
+    refusal_.clear();
+    if (failure_.category == FailureCategory::None) failure_ = failure;
+  } else if (!ok) {
     failure = {FailureCategory::WriteRejected, textOf(record.ErrorMessage()),
                std::string(componentName(component)) + ": a write was not kept by the device"};
     if (failure_.category == FailureCategory::None) failure_ = failure;

@@ -13,6 +13,7 @@
 #include "app/core/TimeLeft.h"
 #include "app/core/UpdateEvents.h"
 #include "app/core/WorkflowContext.h"
+#include "device/WriteBounds.h"
 
 namespace zpx {
 
@@ -56,6 +57,9 @@ class DownloadWorkflow {
   void componentStarted(Component component);
   void pageWritten();
   void componentFinished(Component component, bool ok, const ConnectedTargetInfo& record);
+  // False, with the reason in the diagnostic log, when the write must not run.
+  bool admitImageWrite(const ConnectedTargetInfo& record, const ImageWrite& write);
+  bool writeImage(const ImageWrite& write, bool dongle = false);
 
   WorkflowContext& c_;
   UpdatePlan plan_;
@@ -65,6 +69,7 @@ class DownloadWorkflow {
   std::uint64_t bytesDone_ = 0;           // components finished
   std::uint64_t componentBytesDone_ = 0;  // the running one
   Failure failure_;
+  std::string refusal_;  // why the running component's image write was refused
 };
 
 }  // namespace zpx
