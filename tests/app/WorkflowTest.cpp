@@ -581,7 +581,7 @@ TEST(Events, ConnectAndDownloadReportTheseEventsInOrder) {
   const std::vector<Case> cases = {
       {"4820LX", {"rd", "gps", "database"}},                  // 0 ORIGINAL
       {"NAV X1", {"rd", "gps", "database", "audio", "image"}},  // 1 HALCYONE, box ticked and locked
-      {"2600RD", {"rd"}},                                     // 2 ONLY RD
+      {"2600RD", {"rd", "database"}},                         // 2 ONLY RD
       {"ZPX-RA7", {"gps", "database"}},                       // 3 DONGLE
       {"X500", {"rd", "gps", "database", "audio", "image"}},  // 4 8BIT RD
   };
@@ -656,7 +656,7 @@ TEST(Events, PlanOfEveryDemoModelAfterConnect) {
   const std::vector<Case> cases = {
       {"4820LX", {C::Rd, C::Gps, C::Database}, {}},
       {"NAV X1", {C::Rd, C::Gps, C::Database}, {C::Audio, C::Image}},
-      {"2600RD", {C::Rd}, {}},
+      {"2600RD", {C::Rd, C::Database}, {}},
       {"X500", {C::Rd, C::Gps, C::Database}, {C::Audio, C::Image}},
       {"ZPX-RA7", {C::Gps, C::Database}, {C::Database}},
       {"NAV-KOR1", {C::Gps, C::Database}, {C::Database}},
