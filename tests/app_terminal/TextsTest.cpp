@@ -26,14 +26,25 @@ bool hasCyrillic(std::string_view text) {
   return false;
 }
 
+bool hasWords(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      ++i;
+      continue;
+    }
+    if ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')) return true;
+  }
+  return false;
+}
+
 TEST(Texts, EveryEntryIsTranslatedWithTheSamePlaceholders) {
   ASSERT_FALSE(kTranslationTable.empty());
   for (const TranslationEntry& entry : kTranslationTable) {
     SCOPED_TRACE(std::string(entry.id));
     EXPECT_EQ(placeholders(entry.english), placeholders(entry.russian));
     EXPECT_FALSE(hasCyrillic(entry.english));
-    // A blank stays blank; every other text is Russian in Russian.
-    if (entry.english.find_first_not_of(' ') != std::string_view::npos) {
+    // A text with words is Russian in Russian (a blank or "%1 → %2" stays as it is).
+    if (hasWords(entry.english)) {
       EXPECT_TRUE(hasCyrillic(entry.russian));
     }
   }

@@ -4,56 +4,10 @@
 #include <charconv>
 #include <cstdint>
 
+#include "Utf8Codec.h"
+
 namespace zpx::terminal {
 namespace {
-
-// A byte that starts no valid sequence: kept apart from every code point.
-constexpr char32_t kBrokenByte = 0x110000;
-
-// Code points of UTF-8 text; a broken byte becomes kBrokenByte + byte.
-std::u32string decode(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool valid = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(kBrokenByte + lead);
-      ++i;
-      continue;
-    }
-    out.push_back(code);
-    i += length;
-  }
-  return out;
-}
-
-void encode(char32_t code, std::string& out) {
-  if (code >= kBrokenByte) {
-    out += static_cast<char>(code - kBrokenByte);
-  } else if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 char32_t lower(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 0x20;
@@ -65,7 +19,7 @@ char32_t lower(char32_t c) {
 }
 
 std::u32string folded(std::string_view text) {
-  std::u32string codes = decode(text);
+  std::u32string codes = decodeUtf8(text);
   for (char32_t& c : codes) c = lower(c);
   return codes;
 }
@@ -93,7 +47,7 @@ constexpr std::size_t kSuggestions = 3;
 std::string foldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : folded(text)) encode(c, out);
+  for (char32_t c : folded(text)) encodeUtf8(c, out);
   return out;
 }
 

@@ -82,6 +82,10 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
       problem = flag(options.checkbox);
     } else if (arg == "--quiet" || arg == "-q") {
       problem = flag(options.quiet);
+    } else if (arg == "--json") {
+      problem = flag(options.json);
+    } else if (arg == "--check") {
+      problem = flag(options.check);
     } else {
       problem = "unknown option " + arg;
     }
@@ -90,6 +94,7 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
 
   if (options.help || options.version) return std::nullopt;
   if (options.countries && options.allCountries) return "choose either --countries or --all-countries";
+  if (options.json && options.quiet) return "choose either --json or --quiet";
   if (!options.demo) {
     if (!options.model.empty()) return "--model needs --demo";
     if (options.pace) return "--pace needs --demo: a real detector always gets the pauses it needs";
@@ -129,8 +134,17 @@ Camera database (models that let you choose countries):
                        ("GUI AUDIO": voice audio and display image; "STRELKA":
                        the database with Strelka cameras)
 
+Checking:
+  --check              only connect: identify the detector, read its versions,
+                       fetch what the update needs and show what it would
+                       write; nothing is written (exit status 0 up to date,
+                       10 update available, 1 failure)
+
 Output:
   -q, --quiet          print only the final result line and errors
+  --json               print the update's events as JSON, one object per line,
+                       and nothing else on the standard output (see
+                       json-events.md in the documentation)
                        Progress and results go to the standard output;
                        warnings, diagnostics and errors to the standard error.
                        Texts are in Russian when the locale is Russian.
@@ -153,10 +167,11 @@ the detector is being written the first Ctrl-C only warns that stopping may
 leave it unusable; a second one stops.
 
 Exit status:
-  0    the update completed
+  0    the update completed (with --check: nothing to update)
   1    it failed (the reason is shown)
   2    bad command line, unknown model or country
   3    the country choice was refused
+  10   with --check: an update is available
   130  interrupted
 )";
 }

@@ -22,6 +22,8 @@ struct Options {
   bool excludeFake = false;
   bool checkbox = false;
   bool quiet = false;          // --quiet: only the final result line and errors
+  bool json = false;           // --json: the update's events as JSON lines, nothing else on stdout
+  bool check = false;          // --check: Connect only, show the plan, write nothing
 };
 
 // Fills `options` from the arguments; the problem in one line, or nothing

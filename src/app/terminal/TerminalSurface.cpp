@@ -98,6 +98,10 @@ void TerminalSurface::note(const std::string& text) {
   apply([&] { report(text, Colour::Plain); });
 }
 
+void TerminalSurface::result(const std::string& text) {
+  apply([&] { report(text, Colour::Bold, true); });
+}
+
 void TerminalSurface::warning(const std::string& text) {
   diagnostic("zpx-update: " + terminal::text("cli_warning", {text}));
 }

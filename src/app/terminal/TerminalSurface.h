@@ -26,10 +26,11 @@
 namespace zpx::terminal {
 
 // Exit status of zpx-update.
-inline constexpr int kExitCompleted = 0;
+inline constexpr int kExitCompleted = 0;    // the update completed; --check: nothing to write
 inline constexpr int kExitFailed = 1;       // Connect or Download failed
 inline constexpr int kExitUsage = 2;        // bad command line, unknown model or country
 inline constexpr int kExitRefused = 3;      // the country choice was refused
+inline constexpr int kExitUpdateAvailable = 10;  // --check: the plan writes something
 inline constexpr int kExitInterrupted = 130;
 
 struct TerminalStyle {
@@ -78,6 +79,8 @@ class TerminalSurface : public WindowSurface {
 
   // A line of the front end's own (any thread).
   void note(const std::string& line);
+  // The run's final result line, shown quietly too (any thread).
+  void result(const std::string& line);
   // A diagnostic line on the error stream (any thread).
   void diagnostic(const std::string& line);
   // Leaves the status line on screen; call once from the loop thread at the end.

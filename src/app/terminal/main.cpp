@@ -2,7 +2,8 @@
 //
 // Connect runs at start; when it succeeds Download follows at once, with the
 // country choice taken from the command line. The program exits 0 only when
-// the update completed.
+// the update completed (with --check: Connect only, 0 when nothing needs
+// writing). With --json the core's events are the standard output.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@
 #include <mutex>
 #include <thread>
 
+#include "CheckRun.h"
 #include "Interrupts.h"
+#include "JsonEvents.h"
 #include "MainLoop.h"
 #include "OptionWarnings.h"
 #include "Options.h"
@@ -140,7 +143,7 @@ int main(int argc, char** argv) {
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   TerminalStyle style{outputIsTerminal, outputIsTerminal && colourWanted()};
   SurfaceOptions surfaceOptions;
-  surfaceOptions.mode = options.quiet ? OutputMode::Quiet : OutputMode::Normal;
+  surfaceOptions.mode = options.json ? OutputMode::Silent : options.quiet ? OutputMode::Quiet : OutputMode::Normal;
   surfaceOptions.defaults.excludeStrelka = options.excludeStrelka;
   surfaceOptions.defaults.excludeFake = options.excludeFake;
   if (options.allCountries || options.countries) {
@@ -149,12 +152,13 @@ int main(int argc, char** argv) {
     if (options.countries) choice.countries = *options.countries;
     surfaceOptions.choice = choice;
   }
-  surfaceOptions.askOnTerminal = isatty(STDIN_FILENO) == 1;
+  surfaceOptions.askOnTerminal = isatty(STDIN_FILENO) == 1 && !options.json;
   surfaceOptions.tickCheckbox = options.checkbox;
 
   MainLoop loop;
   TerminalSurface surface(loop, std::cout, std::cerr, style, surfaceOptions);
   environment.log = [&surface](const std::string& line) { surface.diagnostic(line); };
+  if (options.json) environment.observers.push_back(std::make_shared<JsonEventWriter>(std::cout));
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = &loop;
@@ -175,6 +179,10 @@ int main(int argc, char** argv) {
       if (ok) {
         // The detector is known now; the screen shows how its box is offered.
         if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
+      }
+      if (options.check) {
+        loop.quit(finishCheck(ok, controller.plan(), surface));
+      } else if (ok) {
         loop.post([&controller] { controller.btn_DownloadStart(); });
       } else {
         loop.quit(kExitFailed);

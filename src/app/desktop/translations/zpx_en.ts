@@ -366,5 +366,61 @@
         <source>--checkbox does not apply: the optional part is fixed for this update; ignored</source>
         <translation>--checkbox does not apply: the optional part is fixed for this update; ignored</translation>
     </message>
+    <message id="cli_component_rd">
+        <source>radar firmware</source>
+        <translation>radar firmware</translation>
+    </message>
+    <message id="cli_component_gps">
+        <source>GPS firmware</source>
+        <translation>GPS firmware</translation>
+    </message>
+    <message id="cli_component_database">
+        <source>camera database</source>
+        <translation>camera database</translation>
+    </message>
+    <message id="cli_component_audio">
+        <source>voice audio</source>
+        <translation>voice audio</translation>
+    </message>
+    <message id="cli_component_image">
+        <source>display image</source>
+        <translation>display image</translation>
+    </message>
+    <message id="cli_plan_heading">
+        <source>What an update of the %1 would write:</source>
+        <translation>What an update of the %1 would write:</translation>
+    </message>
+    <message id="cli_plan_versions">
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message id="cli_plan_pages">
+        <source>%1 pages</source>
+        <translation>%1 pages</translation>
+    </message>
+    <message id="cli_plan_up_to_date">
+        <source>up to date</source>
+        <translation>up to date</translation>
+    </message>
+    <message id="cli_plan_needs_box">
+        <source>left out (tick it with --checkbox)</source>
+        <translation>left out (tick it with --checkbox)</translation>
+    </message>
+    <message id="cli_plan_no_write">
+        <source>nothing to write</source>
+        <translation>nothing to write</translation>
+    </message>
+    <message id="cli_plan_not_offered">
+        <source>not offered</source>
+        <translation>not offered</translation>
+    </message>
+    <message id="cli_plan_result_up_to_date">
+        <source>The detector is up to date.</source>
+        <translation>The detector is up to date.</translation>
+    </message>
+    <message id="cli_plan_result_update">
+        <source>Update available: %1 (about %2 min).</source>
+        <translation>Update available: %1 (about %2 min).</translation>
+    </message>
 </context>
 </TS>

@@ -366,5 +366,61 @@
         <source>--checkbox does not apply: the optional part is fixed for this update; ignored</source>
         <translation>--checkbox не применяется: дополнительная часть в этом обновлении не меняется; параметр пропущен</translation>
     </message>
+    <message id="cli_component_rd">
+        <source>radar firmware</source>
+        <translation>прошивка радара</translation>
+    </message>
+    <message id="cli_component_gps">
+        <source>GPS firmware</source>
+        <translation>прошивка GPS</translation>
+    </message>
+    <message id="cli_component_database">
+        <source>camera database</source>
+        <translation>база камер</translation>
+    </message>
+    <message id="cli_component_audio">
+        <source>voice audio</source>
+        <translation>голосовые оповещения</translation>
+    </message>
+    <message id="cli_component_image">
+        <source>display image</source>
+        <translation>графика дисплея</translation>
+    </message>
+    <message id="cli_plan_heading">
+        <source>What an update of the %1 would write:</source>
+        <translation>Что запишет обновление %1:</translation>
+    </message>
+    <message id="cli_plan_versions">
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message id="cli_plan_pages">
+        <source>%1 pages</source>
+        <translation>страниц: %1</translation>
+    </message>
+    <message id="cli_plan_up_to_date">
+        <source>up to date</source>
+        <translation>обновлять не нужно</translation>
+    </message>
+    <message id="cli_plan_needs_box">
+        <source>left out (tick it with --checkbox)</source>
+        <translation>не записывается (отметить: --checkbox)</translation>
+    </message>
+    <message id="cli_plan_no_write">
+        <source>nothing to write</source>
+        <translation>записывать нечего</translation>
+    </message>
+    <message id="cli_plan_not_offered">
+        <source>not offered</source>
+        <translation>не предлагается</translation>
+    </message>
+    <message id="cli_plan_result_up_to_date">
+        <source>The detector is up to date.</source>
+        <translation>Детектор не нуждается в обновлении.</translation>
+    </message>
+    <message id="cli_plan_result_update">
+        <source>Update available: %1 (about %2 min).</source>
+        <translation>Доступно обновление: %1 (около %2 мин.).</translation>
+    </message>
 </context>
 </TS>

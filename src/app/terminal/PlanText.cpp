@@ -1,0 +1,72 @@
+#include "PlanText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "Texts.h"
+
+namespace zpx::terminal {
+namespace {
+
+std::string decimal(std::uint64_t value) {
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)ec;  // always fits
+  return std::string(digits, end);
+}
+
+const char* componentTextId(Component component) {
+  switch (component) {
+    case Component::Rd: return "cli_component_rd";
+    case Component::Gps: return "cli_component_gps";
+    case Component::Database: return "cli_component_database";
+    case Component::Audio: return "cli_component_audio";
+    case Component::Image: return "cli_component_image";
+  }
+  return "";
+}
+
+// A version as shown: the dongle's texts end in a comma that says nothing.
+std::string shown(std::string version) {
+  while (!version.empty() && version.back() == ',') version.pop_back();
+  return version.empty() ? "?" : version;
+}
+
+std::string versions(const ComponentPlan& c) {
+  if (c.currentVersion.empty() && c.targetVersion.empty()) return {};
+  return text("cli_plan_versions", {shown(c.currentVersion), shown(c.targetVersion)}) + "  ";
+}
+
+}  // namespace
+
+std::vector<std::string> planLines(const UpdatePlan& plan) {
+  std::vector<std::string> lines{text("cli_plan_heading", {plan.model})};
+  for (const ComponentPlan& c : plan.components) {
+    std::string state;
+    if (c.writes) {
+      state = versions(c) + text("cli_plan_pages", {decimal(c.pages)});
+    } else if (c.upToDate) {
+      state = text("cli_plan_up_to_date") + (c.currentVersion.empty() ? "" : " (" + shown(c.currentVersion) + ")");
+    } else if (c.needsBox) {
+      state = text("cli_plan_needs_box");
+    } else if (c.runs) {
+      state = text("cli_plan_no_write");
+    } else {
+      state = text("cli_plan_not_offered");
+    }
+    lines.push_back("  " + text(componentTextId(c.component)) + ": " + state);
+  }
+  return lines;
+}
+
+std::string planResult(const UpdatePlan& plan) {
+  if (plan.nothingToWrite()) return text("cli_plan_result_up_to_date");
+  const auto minutes = static_cast<std::uint64_t>(std::max(1.0, std::ceil(plan.estimatedSeconds() / 60.0)));
+  std::string parts;
+  for (const ComponentPlan& c : plan.components)
+    if (c.writes) parts += (parts.empty() ? "" : ", ") + text(componentTextId(c.component));
+  return text("cli_plan_result_update", {parts, decimal(minutes)});
+}
+
+}  // namespace zpx::terminal
