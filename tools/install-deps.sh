@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick x11-apps fonts-dejavu-core librsvg2-bin
   appstream desktop-file-utils dpkg-dev file locales
+  debhelper lintian devscripts
 )
 
 # A locale with a decimal comma, so the tests show numbers never follow the user's locale.

@@ -80,7 +80,8 @@ class DemoRunTest : public QObject {
 
   void expectComplete() {
     QTRY_COMPARE_WITH_TIMEOUT(ui().txt_Infomation_upper->text(), text("str_download_success"), kRunTimeoutMs);
-    QCOMPARE(ui().txt_Infomation->text(), text("str_finish_coment"));
+    // The lower line is a window operation of its own, after the upper one.
+    QTRY_COMPARE_WITH_TIMEOUT(ui().txt_Infomation->text(), text("str_finish_coment"), kRunTimeoutMs);
     QCOMPARE(ui().txt_device_gps_version->palette().color(QPalette::WindowText), Colours::complete());
     QCOMPARE(ui().txt_device_rd_version->palette().color(QPalette::WindowText), Colours::complete());
     QVERIFY(ui().circle_progressbar_download->isHidden());

@@ -108,6 +108,8 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZPX Updater"));
+  // The Wayland app id; X11 gets the class "ZPX Updater" (StartupWMClass of the desktop entry).
+  QGuiApplication::setDesktopFileName(QStringLiteral("ru.zpx.updater"));
   QApplication::setStyle(QStringLiteral("Fusion"));
   zpx::desktop::installTranslations();
 
