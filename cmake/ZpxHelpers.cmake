@@ -1,11 +1,14 @@
 # zpx_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One line per test program; every program is one CTest test.
+# Sanitizer builds run several times slower, so their time limit is set higher
+# there rather than raced against a loaded machine.
+set(ZPX_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run before CTest stops it")
 function(zpx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ZPX_TEST_TIMEOUT})
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -11,7 +11,8 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fuzz_seconds=${ZPX_FUZZ_SECONDS:-45}
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPX_SANITIZE=address,undefined -DZPX_BUILD_BENCH=OFF
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPX_SANITIZE=address,undefined -DZPX_BUILD_BENCH=OFF \
+  -DZPX_TEST_TIMEOUT=1800
 cmake --build build-asan -j"$jobs"
 # The fault matrices take every index in the plain build; here every n-th.
 ZPX_FAULT_STRIDE=6 \
@@ -21,7 +22,8 @@ LSAN_OPTIONS=suppressions=$here/tools/sanitizers/lsan.supp \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer (record, workflows, terminal front end)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPX_SANITIZE=thread -DZPX_BUILD_DESKTOP=OFF -DZPX_BUILD_BENCH=OFF
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZPX_SANITIZE=thread -DZPX_BUILD_DESKTOP=OFF -DZPX_BUILD_BENCH=OFF \
+  -DZPX_TEST_TIMEOUT=1800
 cmake --build build-tsan -j"$jobs"
 ZPX_FAULT_STRIDE=20 \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/sanitizers/tsan.supp" \
