@@ -35,7 +35,7 @@ std::string encodeCameraLines(std::string_view text) {
 
 class InputFetch : public zpx::HttpFetch {
  public:
-  std::optional<zpx::Bytes> get(const std::string& url, double) override {
+  std::optional<zpx::Bytes> get(const std::string& url, double, const zpx::BodyLimit&) override {
     const std::string* body = nullptr;
     if (url.find("/get_id/") != std::string::npos) body = &id;
     if (url.ends_with("/countries")) body = &countries;

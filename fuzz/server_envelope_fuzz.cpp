@@ -18,7 +18,11 @@ namespace {
 class InputFetch : public zpx::HttpFetch {
  public:
   explicit InputFetch(zpx::Bytes body) : body_(std::move(body)) {}
-  std::optional<zpx::Bytes> get(const std::string&, double) override { return body_; }
+  std::optional<zpx::Bytes> get(const std::string&, double, const zpx::BodyLimit& limit) override {
+    std::optional<zpx::Bytes> body = body_;
+    zpx::applyBodyLimit(limit, body);
+    return body;
+  }
 
  private:
   zpx::Bytes body_;

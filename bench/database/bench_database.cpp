@@ -39,7 +39,7 @@ std::string base64(const std::string& data) { return zpx::sim::base64Encode(data
 // the clock starts (the transfer is not the parser's cost).
 class BenchFetch : public zpx::HttpFetch {
  public:
-  std::optional<Bytes> get(const std::string& url, double) override {
+  std::optional<Bytes> get(const std::string& url, double, const zpx::BodyLimit&) override {
     if (url.ends_with("/get_id/BENCHm")) return Bytes(id.begin(), id.end());
     if (url.ends_with("/countries")) return Bytes(countries.begin(), countries.end());
     if (url.ends_with("/get_database/db-1m")) {

@@ -91,7 +91,7 @@ int main() {
   const std::string command = "curl -s -o /dev/null '" + url + "'";
   for (int round = 0; round < kRounds; ++round) {
     auto start = std::chrono::steady_clock::now();
-    auto body = fetch.get(url, 60.0);
+    auto body = fetch.get(url, 60.0, zpx::BodyLimit{zpx::CurlFetch::kDefaultMaxBodyBytes});
     ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!body || body->size() != kBodyBytes) {
       std::fprintf(stderr, "our fetch failed\n");

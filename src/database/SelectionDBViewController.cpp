@@ -32,6 +32,7 @@ void SelectionDBViewController::setDataValue(const std::vector<std::string>& nam
   isStrelkaCheched = false;
   isFakeCheched = false;
   total_selected_db_num = 0;
+  chosenTotal_ = 0;
   // The sheet opens with the select button hidden and both boxes off.
   selectVisible_ = false;
   strelkaOn_ = false;
@@ -55,16 +56,20 @@ std::uint32_t SelectionDBViewController::recomputeTotal() const {
 
 bool SelectionDBViewController::shouldSelectRow(std::size_t row) {
   if (row >= arOptions_Check.size()) return false;
-  total_selected_db_num = recomputeTotal();
+  // "Recompute the total from nothing": the kept sum of the chosen rows is
+  // that sum, so a click costs one row, not the whole list.
+  total_selected_db_num = chosenTotal_;
   if (arOptions_Check[row] == kYes) {
     // Taking the row out.
     if (total_selected_db_num != 0) total_selected_db_num -= contribution(row);
     selectVisible_ = total_selected_db_num != 0;
     arOptions_Check[row] = kNo;
+    chosenTotal_ -= contribution(row);
   } else {
     total_selected_db_num += contribution(row);
     if (total_selected_db_num <= kLimit) {
       arOptions_Check[row] = kYes;
+      chosenTotal_ += contribution(row);
       selectVisible_ = true;
     } else {
       // Over the limit (or wrapped below zero): refuse and restore the total.
@@ -79,12 +84,14 @@ void SelectionDBViewController::checkBoxChanged(bool strelkaOn, bool fakeOn) {
   strelkaOn_ = strelkaOn;
   fakeOn_ = fakeOn;
   total_selected_db_num = recomputeTotal();
+  chosenTotal_ = total_selected_db_num;
   if (total_selected_db_num > 0 && total_selected_db_num <= kLimit) {
     selectVisible_ = true;
   } else {
     // The new states would break the limit: start the choice over.
     std::fill(arOptions_Check.begin(), arOptions_Check.end(), kNo);
     total_selected_db_num = 0;
+    chosenTotal_ = 0;
     selectVisible_ = false;
   }
 }

@@ -30,7 +30,8 @@ class SelectionDBViewController {
                     std::uint32_t count);
   void setDelegate(SelectDelegate* delegate) { delegate_ = delegate; }
 
-  // Toggle request for a row (a click). Accepts every click.
+  // Toggle request for a row (a click). Accepts every click. Costs one row,
+  // so choosing every row of a long list one by one stays linear.
   bool shouldSelectRow(std::size_t row);
   // A check box changed to the given states.
   void checkBoxChanged(bool strelkaOn, bool fakeOn);
@@ -65,6 +66,9 @@ class SelectionDBViewController {
  private:
   std::uint32_t recomputeTotal() const;
 
+  // Sum of the contributions of the rows marked "YES" (wrapping), kept as
+  // marks change; the marks change only through the operations above.
+  std::uint32_t chosenTotal_ = 0;
   SelectDelegate* delegate_ = nullptr;
   bool selectVisible_ = false;
   bool strelkaOn_ = false;

@@ -7,8 +7,9 @@
 
 #include "database/NumberText.h"
 #include "database/StrictBase64.h"
-#include "server/Utf8.h"
+#include "server/AnswerLimits.h"
 #include "server/ServerFailure.h"
+#include "server/Utf8.h"
 
 namespace zpx {
 namespace {
@@ -19,7 +20,8 @@ namespace name {
 constexpr std::string_view kFieldMissing = failure_name::kFieldMissing;
 constexpr std::string_view kLineMissing = "LineMissing";
 constexpr std::string_view kKeyUnread = "KeyUnread";
-constexpr std::string_view kTooLarge = "TooLarge";
+constexpr std::string_view kTooLarge = failure_name::kTooLarge;
+constexpr std::string_view kTooManyCountries = "TooManyCountries";
 constexpr std::string_view kOutOfMemory = "OutOfMemory";
 }  // namespace name
 
@@ -35,21 +37,6 @@ std::string_view asText(const Bytes& bytes) {
 std::string bodyText(const std::optional<Bytes>& body) {
   if (!body || !isValidUtf8(asText(*body))) return {};
   return std::string(asText(*body));
-}
-
-// Splits at every `separator`, keeping empty pieces (an empty text is one empty piece).
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, start);
-    if (at == std::string_view::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
-    }
-    pieces.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
 }
 
 // The first `count` fields of `text` split at `separator`; false when it has fewer.
@@ -157,14 +144,19 @@ bool WebServer_GetDataBase::getDatabase(ConnectedTargetInfo& record) {
 void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   // 1. The identifier: the raw body first, then its decoded text.
   const std::string keyword = textOf(record.ConnectedDevice_KewordForWebAcess());
-  record.setSsId(bodyText(access_.getPath("/zpx_database/get_id/" + keyword + "m")));
+  record.setSsId(bodyText(access_.getPath("/zpx_database/get_id/" + keyword + "m", answer_limit::kDatabaseIdentifier)));
   record.setSsId(decodeStrictText(textOf(record.SsId())));
 
-  // 2. The country list; the text before the first "$" is no country.
-  const std::string countryText = decodeStrictText(bodyText(access_.getPath("/zpx_database/countries")));
-  const std::vector<std::string_view> pieces = split(countryText, '$');
-  const std::size_t countryCount = pieces.size() - 1;
-  if (countryCount > UINT32_MAX) fail(name::kTooLarge, "the country list is too long");
+  // 2. The country list; the text before the first "$" is no country. Its
+  // pieces are walked in place: a list of empty pieces must not cost a string each.
+  const std::string countryText =
+      decodeStrictText(bodyText(access_.getPath("/zpx_database/countries", answer_limit::kCountryList)));
+  const std::size_t countryCount = static_cast<std::size_t>(std::count(countryText.begin(), countryText.end(), '$'));
+  if (countryCount > answer_limit::kMaxCountries) {
+    fail(name::kTooManyCountries, "the country list names " + lineNumberText(countryCount) +
+                                      " countries, more than the " + lineNumberText(answer_limit::kMaxCountries) +
+                                      " a list may hold");
+  }
   record.setCountry_Total_Num(static_cast<std::uint32_t>(countryCount));
   List names = makeList(), totals = makeList(), strelka = makeList(), fake = makeList(), checked = makeList();
   record.setCountry_Name(names);
@@ -173,21 +165,29 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   record.setCountry_Fake_Num(fake);
   record.setCountry_Checked(checked);
   for (auto* list : {names.get(), totals.get(), strelka.get(), fake.get(), checked.get()}) list->reserve(countryCount);
+  std::size_t pieceStart = countryText.find('$') + 1;  // countryCount > 0 below: a "$" exists
   for (std::size_t i = 1; i <= countryCount; ++i) {
-    std::string_view fields[4];
-    if (!leadingFields(pieces[i], '|', fields)) {
-      fail(name::kFieldMissing, "country " + lineNumberText(i) + " of the country list has fewer than four fields");
+    const std::size_t pieceEnd = std::min(countryText.find('$', pieceStart), countryText.size());
+    const std::string_view piece(countryText.data() + pieceStart, pieceEnd - pieceStart);
+    pieceStart = pieceEnd + 1;
+    // Field by field, as received: a short item keeps the fields appended before it.
+    std::size_t fieldStart = 0;
+    for (List* list : {&names, &totals, &strelka, &fake}) {
+      if (fieldStart > piece.size()) {
+        fail(name::kFieldMissing,
+             "country " + lineNumberText(i) + " of the country list has fewer than four fields");
+      }
+      const std::size_t fieldEnd = std::min(piece.find('|', fieldStart), piece.size());
+      (*list)->emplace_back(std::string(piece.substr(fieldStart, fieldEnd - fieldStart)));
+      fieldStart = fieldEnd + 1;
     }
-    names->emplace_back(std::string(fields[0]));
-    totals->emplace_back(std::string(fields[1]));
-    strelka->emplace_back(std::string(fields[2]));
-    fake->emplace_back(std::string(fields[3]));
     checked->emplace_back(false);
   }
 
   // 3. The database itself: plain text lines, CR removed. The body is edited
   // in place rather than copied: it can be tens of megabytes.
-  std::optional<Bytes> body = access_.getPath("/zpx_database/get_database/" + textOf(record.SsId()) + "m");
+  std::optional<Bytes> body =
+      access_.getPath("/zpx_database/get_database/" + textOf(record.SsId()) + "m", answer_limit::kCameraDatabase);
   std::size_t lineCount = 1;
   if (body) {
     const BodyScan scan = scanBody(asText(*body));

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -24,21 +25,29 @@ struct HeaderListDeleter {
 struct Download {
   CURL* easy = nullptr;
   Bytes body;
-  std::size_t limit = 0;
+  std::size_t limit = 0;  // bytes kept at most
+  bool discardBeyond = false;  // past the limit: keep the head and stop, successfully
+  bool overLimit = false;
   bool reserved = false;
 };
 
 std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
   auto* download = static_cast<Download*>(user);
   const std::size_t length = size * count;  // curl promises size == 1
-  if (length > download->limit - download->body.size()) return 0;  // aborts: too large
+  const std::size_t room = download->limit - download->body.size();
+  if (length > room) {
+    download->overLimit = true;
+    if (!download->discardBeyond) return 0;  // aborts the transfer
+    download->body.insert(download->body.end(), data, data + room);
+    return 0;  // enough kept: the rest is never read
+  }
   if (!download->reserved) {
     // One allocation for the whole body when the server announces its size.
     download->reserved = true;
     curl_off_t announced = -1;
     if (curl_easy_getinfo(download->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced > 0 && static_cast<std::uint64_t>(announced) <= download->limit) {
-      download->body.reserve(static_cast<std::size_t>(announced));
+        announced > 0) {
+      download->body.reserve(std::min(static_cast<std::size_t>(announced), download->limit));
     }
   }
   download->body.insert(download->body.end(), data, data + length);
@@ -61,7 +70,7 @@ long timeoutMilliseconds(double seconds) {
 
 CurlFetch::CurlFetch(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) { initCurlOnce(); }
 
-std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSeconds) {
+std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) {
   // A NUL would silently cut the address short: fetch nothing instead.
   if (url.find('\0') != std::string::npos || cancelled_.load()) return std::nullopt;
 
@@ -71,9 +80,13 @@ std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSecond
       curl_slist_append(nullptr, "Cache-Control: no-cache"));
   if (!headers) return std::nullopt;
 
+  // The ceiling lowers every request's limit.
+  BodyLimit effective = limit;
+  effective.maxBytes = std::min(limit.maxBytes, maxBodyBytes_);
   Download download;
   download.easy = easy.get();
-  download.limit = maxBodyBytes_;
+  download.limit = effective.maxBytes;
+  download.discardBeyond = limit.beyond == BodyLimit::Beyond::Discard;
 
   CURL* e = easy.get();
   bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
@@ -84,7 +97,10 @@ std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSecond
   ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMilliseconds(timeoutSeconds)) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes_)) == CURLE_OK;
+  if (!download.discardBeyond) {
+    // Refuses an announced oversized body before any of it is read.
+    ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(download.limit)) == CURLE_OK;
+  }
   ok = ok && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBodyBytes) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, &download) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
@@ -95,7 +111,11 @@ std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSecond
   ok = ok && curl_easy_setopt(e, CURLOPT_USERAGENT, "ZPX-Updater/1.0") == CURLE_OK;
   if (!ok) return std::nullopt;
 
-  if (curl_easy_perform(e) != CURLE_OK) return std::nullopt;
+  const CURLcode result = curl_easy_perform(e);
+  if (download.overLimit && download.discardBeyond) return std::move(download.body);  // cut short on purpose
+  const bool tooLarge = download.overLimit || result == CURLE_FILESIZE_EXCEEDED;
+  if (tooLarge && !cancelled_.load()) throw BodyTooLarge(effective);
+  if (result != CURLE_OK) return std::nullopt;
   return std::move(download.body);
 }
 

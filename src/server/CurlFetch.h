@@ -4,9 +4,10 @@
 // same time. Addresses come from the server and are fetched as they stand,
 // hence the limits: only http and https are spoken, also across redirects
 // (a file:// or ftp:// address gives no body and never touches the disk);
-// at most kMaxRedirects redirects are followed; a body above the size limit
-// gives no body instead of exhausting memory. The HTTP status is ignored: an
-// error page is a body like any other. Local caches are bypassed.
+// at most kMaxRedirects redirects are followed; a body is held only up to its
+// request's limit (beyond it the transfer stops), and never beyond the
+// fetch's own ceiling, which lowers every request's limit. The HTTP status is ignored: an error page is a body like any other.
+// Local caches are bypassed.
 #pragma once
 
 #include <atomic>
@@ -19,13 +20,13 @@ namespace zpx {
 
 class CurlFetch : public HttpFetch {
  public:
-  // Far above any firmware image or camera database (a few MiB at most).
+  // The ceiling: no request's limit reaches beyond it.
   static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{256} << 20;
   static constexpr long kMaxRedirects = 5;
 
   explicit CurlFetch(std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
 
-  std::optional<Bytes> get(const std::string& url, double timeoutSeconds) override;
+  std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   void cancel() override { cancelled_.store(true); }
 
  private:

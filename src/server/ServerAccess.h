@@ -25,9 +25,9 @@ struct ServerAccess {
   std::shared_ptr<HttpFetch> fetch;
   ServerConfig config;
 
-  // GET of base address + path (the path already filled in).
-  std::optional<Bytes> getPath(const std::string& path) const {
-    return fetch->get(config.baseAddress + path, config.serverTimeoutSeconds);
+  // GET of base address + path (the path already filled in), keeping at most `limit`.
+  std::optional<Bytes> getPath(const std::string& path, const BodyLimit& limit) const {
+    return fetch->get(config.baseAddress + path, config.serverTimeoutSeconds, limit);
   }
 };
 

@@ -35,6 +35,7 @@ namespace failure_name {
 inline constexpr std::string_view kFieldMissing = "FieldMissing";  // envelope has too few fields
 inline constexpr std::string_view kFieldTooShort = "FieldTooShort";  // text too short for its conversion
 inline constexpr std::string_view kNotText = "NotText";  // decoded payload is not UTF-8 text
+inline constexpr std::string_view kTooLarge = "TooLarge";  // an answer above its size limit
 }  // namespace failure_name
 
 // "Error_Code_<code>/ <name> / <reason> "

@@ -1,3 +1,4 @@
+#include "server/AnswerLimits.h"
 #include "server/Envelope.h"
 #include "server/ServerFailure.h"
 #include "server/WebServerServices.h"
@@ -8,6 +9,7 @@ namespace {
 constexpr int kErrorCode = 501;
 
 struct Component {
+  const char* what;  // for a reason that names the component
   bool (ConnectedTargetInfo::*enabled)() const;
   void (ConnectedTargetInfo::*setAddress)(Text);
   void (ConnectedTargetInfo::*setImage)(ByteBuffer);
@@ -15,13 +17,13 @@ struct Component {
 
 // Index field order: RD, GPS, voice audio, display image.
 constexpr Component kComponents[] = {
-    {&ConnectedTargetInfo::ConnectedDevice_Enable_RD_Firmware, &ConnectedTargetInfo::setDownload_Firmware_RD_wAdd,
+    {"RD firmware", &ConnectedTargetInfo::ConnectedDevice_Enable_RD_Firmware, &ConnectedTargetInfo::setDownload_Firmware_RD_wAdd,
      &ConnectedTargetInfo::setDownload_Firmware_RD},
-    {&ConnectedTargetInfo::ConnectedDevice_Enable_GPS_Firmware, &ConnectedTargetInfo::setDownload_Firmware_GPS_wAdd,
+    {"GPS firmware", &ConnectedTargetInfo::ConnectedDevice_Enable_GPS_Firmware, &ConnectedTargetInfo::setDownload_Firmware_GPS_wAdd,
      &ConnectedTargetInfo::setDownload_Firmware_GPS},
-    {&ConnectedTargetInfo::ConnectedDevice_Enable_AUDIO_Firmware,
+    {"voice audio image", &ConnectedTargetInfo::ConnectedDevice_Enable_AUDIO_Firmware,
      &ConnectedTargetInfo::setDownload_Firmware_AUDIO_wAdd, &ConnectedTargetInfo::setDownload_Firmware_AUDIO},
-    {&ConnectedTargetInfo::ConnectedDevice_Enable_IMAGE_Firmware,
+    {"display image", &ConnectedTargetInfo::ConnectedDevice_Enable_IMAGE_Firmware,
      &ConnectedTargetInfo::setDownload_Firmware_IMAGE_wAdd, &ConnectedTargetInfo::setDownload_Firmware_IMAGE},
 };
 
@@ -30,14 +32,18 @@ constexpr Component kComponents[] = {
 bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
   try {
     const auto fields = decodeEnvelope(
-        access_.getPath("/zpx_products_firmware/info/" + textOf(record.ConnectedDevice_KewordForWebAcess())));
+        access_.getPath("/zpx_products_firmware/info/" + textOf(record.ConnectedDevice_KewordForWebAcess()),
+        answer_limit::kFirmwareIndex));
     for (std::size_t index = 0; index < std::size(kComponents); ++index) {
       const Component& component = kComponents[index];
       if (!(record.*component.enabled)()) continue;
       const std::string& address = fieldAt(fields, index);
       (record.*component.setAddress)(address);
-      // Fetched as the index gives it; a failed download only leaves the image absent.
-      auto body = access_.fetch->get(address, access_.config.serverTimeoutSeconds);
+      // Fetched as the index gives it; a failed download only leaves the image
+      // absent, while one larger than any detector holds fails the fetch.
+      BodyLimit limit = answer_limit::kFirmwareImage;
+      limit.what = component.what;
+      auto body = access_.fetch->get(address, access_.config.serverTimeoutSeconds, limit);
       (record.*component.setImage)(body ? makeBuffer(std::move(*body)) : nullptr);
     }
     return true;

@@ -13,6 +13,7 @@
 
 #include "Recording.h"
 #include "app/core/ViewController.h"
+#include "server/AnswerLimits.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
 
@@ -874,7 +875,7 @@ TEST(DownloadFailures, RebuildAboveTheCameraLimitShows701AndWritesNothing) {
   const std::string id = textOf(probe.vc->connectedTargetInfo()->SsId());
   const std::string path = "/zpx_database/get_database/" + id + "m";
   CurlFetch fetch;
-  auto body = fetch.get(probe.demo->serverConfig().baseAddress + path, 10);
+  auto body = fetch.get(probe.demo->serverConfig().baseAddress + path, 10, answer_limit::kCameraDatabase);
   ASSERT_TRUE(body);
   std::vector<std::string> lines;
   std::stringstream in(std::string(body->begin(), body->end()));
@@ -956,7 +957,9 @@ TEST(Shutdown, DuringADownloadReturns) {
 TEST(Exceptions, AFailureEscapingAStageIsLoggedAndShownInsteadOfHanging) {
   // A fetch that throws stands for any service failure that escapes its own handler.
   struct ThrowingFetch : HttpFetch {
-    std::optional<Bytes> get(const std::string&, double) override { throw std::runtime_error("socket exploded"); }
+    std::optional<Bytes> get(const std::string&, double, const BodyLimit&) override {
+      throw std::runtime_error("socket exploded");
+    }
   };
   Harness h("4820LX");
   h.makeController(nullptr, {}, std::make_shared<ThrowingFetch>());
@@ -973,9 +976,9 @@ TEST(Exceptions, AFinishReportThatThrowsLeavesTheSuccessScreen) {
   // The real client for every request but the finish report, which throws.
   struct ReportThrows : HttpFetch {
     CurlFetch real;
-    std::optional<Bytes> get(const std::string& url, double timeout) override {
+    std::optional<Bytes> get(const std::string& url, double timeout, const BodyLimit& limit) override {
       if (url.find("/zpx_database/finish/") != std::string::npos) throw std::runtime_error("report exploded");
-      return real.get(url, timeout);
+      return real.get(url, timeout, limit);
     }
   };
   Harness h("X500");

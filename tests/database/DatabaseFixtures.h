@@ -19,11 +19,13 @@ inline constexpr const char* kBase = "http://update.test";
 // Serves bodies by URL; an unknown URL is a failed transfer.
 class FakeFetch : public HttpFetch {
  public:
-  std::optional<Bytes> get(const std::string& url, double) override {
+  std::optional<Bytes> get(const std::string& url, double, const BodyLimit& limit) override {
     requests.push_back(url);
     const auto it = bodies.find(url);
     if (it == bodies.end()) return std::nullopt;
-    return Bytes(it->second.begin(), it->second.end());
+    std::optional<Bytes> body = Bytes(it->second.begin(), it->second.end());
+    applyBodyLimit(limit, body);
+    return body;
   }
   void serve(const std::string& path, const std::string& body) { bodies[kBase + path] = body; }
 

@@ -9,6 +9,7 @@
 #include "server/Utf8.h"
 #include "database/WebServer_GetDataBase.h"
 #include "DatabaseFixtures.h"
+#include "server/AnswerLimits.h"
 #include "server/ServerFailure.h"
 
 namespace zpx {
@@ -115,40 +116,79 @@ TEST_F(GetDatabaseTest, FullDownloadFillsRecordListsAndImages) {
 }
 
 struct CountryCase {
-  const char* decoded;
+  std::string decoded;
   bool ok;
+  std::uint32_t total;  // Country_Total_Num
   std::vector<std::string> names, totals, strelka, fake;
+  std::size_t checked;  // countries appended whole
 };
 
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST_F(GetDatabaseTest, CountryListCases) {
+  const std::size_t most = answer_limit::kMaxCountries;
+  const std::vector<std::string> mostEmpty(most, "");
   const CountryCase cases[] = {
-      {"$A|10|2|1$B|5|0|0", true, {"A", "B"}, {"10", "5"}, {"2", "0"}, {"1", "0"}},
-      {"no dollar here", true, {}, {}, {}, {}},
-      {"", true, {}, {}, {}, {}},
-      {"ignored|1|2|3$ Spaced Name |x| 7|-1|extra|fields", true, {" Spaced Name "}, {"x"}, {" 7"}, {"-1"}},
-      {"$|||", true, {""}, {""}, {""}, {""}},
-      // Items before the short one stay in the lists: nothing is rolled back.
-      {"$A|1|2|3$B|1|2", false, {"A"}, {"1"}, {"2"}, {"3"}},
-      {"$", false, {}, {}, {}, {}},
-      {"$A|1|2|3$", false, {"A"}, {"1"}, {"2"}, {"3"}},
+      {"$A|10|2|1$B|5|0|0", true, 2, {"A", "B"}, {"10", "5"}, {"2", "0"}, {"1", "0"}, 2},
+      {"no dollar here", true, 0, {}, {}, {}, {}, 0},
+      {"", true, 0, {}, {}, {}, {}, 0},
+      {"ignored|1|2|3$ Spaced Name |x| 7|-1|extra|fields", true, 1, {" Spaced Name "}, {"x"}, {" 7"}, {"-1"}, 1},
+      {"$|||", true, 1, {""}, {""}, {""}, {""}, 1},
+      // Fields are appended one by one: those before the missing one stay, nothing is rolled back.
+      {"$A|1|2|3$B|1|2", false, 2, {"A", "B"}, {"1", "1"}, {"2", "2"}, {"3"}, 1},
+      {"$", false, 1, {""}, {}, {}, {}, 0},
+      {"$A|1|2|3$", false, 2, {"A", ""}, {"1"}, {"2"}, {"3"}, 1},
+      // A list longer than any list of countries fails before anything is stored.
+      {repeated("$|||", most), true, static_cast<std::uint32_t>(most), mostEmpty, mostEmpty, mostEmpty, mostEmpty,
+       most},
+      {repeated("$", most + 1), false, 0, {}, {}, {}, {}, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.decoded);
+    SCOPED_TRACE(c.decoded.substr(0, 40));
     ConnectedTargetInfo fresh;
     test::prepareRecord(fresh);
     test::serveDatabase(*fetch, c.decoded, databaseBody("2019-05-23", {"1,1,1,1,1,1,A"}));
     EXPECT_EQ(service.getDatabase(fresh), c.ok) << textOf(fresh.ErrorMessage());
     if (!c.ok) {
-      EXPECT_EQ(fresh.Country_Total_Num(), c.names.size() + 1);
       EXPECT_EQ(fresh.Info_strDate(), "") << "the database request must not have been parsed";
-    } else {
-      EXPECT_EQ(fresh.Country_Total_Num(), c.names.size());
     }
+    EXPECT_EQ(fresh.Country_Total_Num(), c.total);
     EXPECT_EQ(texts(fresh.Country_Name()), c.names);
     EXPECT_EQ(texts(fresh.Country_SpeedCam_Num()), c.totals);
     EXPECT_EQ(texts(fresh.Country_Strelka_Num()), c.strelka);
     EXPECT_EQ(texts(fresh.Country_Fake_Num()), c.fake);
-    EXPECT_EQ(fresh.Country_Checked()->size(), c.names.size());
+    EXPECT_EQ(fresh.Country_Checked() ? fresh.Country_Checked()->size() : 0u, c.checked);
+  }
+}
+
+TEST_F(GetDatabaseTest, AnswersAboveTheirLimitFailSayingSo) {
+  const std::string body = databaseBody("2019-05-23", {"1,1,1,1,1,1,A"});
+  struct Case {
+    const char* path;
+    std::string oversized;
+    const char* message;
+  } cases[] = {
+      {"/zpx_database/get_id/ZPX1m", std::string(answer_limit::kDatabaseIdentifier.maxBytes + 1, 'A'),
+       "Error_Code_401/ TooLarge / the database identifier from the server is larger than 4 KiB "},
+      {"/zpx_database/countries", std::string(answer_limit::kCountryList.maxBytes + 4, 'A'),
+       "Error_Code_401/ TooLarge / the country list from the server is larger than 256 KiB "},
+      // Within its limit but more countries than any list holds.
+      {"/zpx_database/countries", base64(repeated("$", answer_limit::kMaxCountries + 1)),
+       "Error_Code_401/ TooManyCountries / the country list names 4097 countries, more than the 4096 a list may "
+       "hold "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ConnectedTargetInfo fresh;
+    test::prepareRecord(fresh);
+    test::serveDatabase(*fetch, kCountries, body);
+    fetch->serve(c.path, c.oversized);
+    EXPECT_FALSE(service.getDatabase(fresh));
+    EXPECT_EQ(fresh.ErrorMessage(), c.message);
   }
 }
 

@@ -327,12 +327,12 @@ inline ServerAccess sharedServerAccess(double timeoutSeconds) {
 class MemoFetch : public HttpFetch {
  public:
   explicit MemoFetch(std::shared_ptr<HttpFetch> inner) : inner_(std::move(inner)) {}
-  std::optional<Bytes> get(const std::string& url, double timeoutSeconds) override {
+  std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override {
     {
       std::lock_guard lock(mutex_);
       if (auto it = bodies_.find(url); it != bodies_.end()) return it->second;
     }
-    auto body = inner_->get(url, timeoutSeconds);
+    auto body = inner_->get(url, timeoutSeconds, limit);
     if (body && url.find("/zpx_database/finish/") == std::string::npos) {  // the report always goes out
       std::lock_guard lock(mutex_);
       bodies_.emplace(url, *body);

@@ -128,18 +128,25 @@ CleanConnect cleanConnect(const std::string& model) {
 // otherwise the upper and the lower line (a lower line ending in "/" is a prefix).
 std::pair<std::string, std::string> expectedScreen(const CleanConnect& clean, const Served& s, ServerFault fault) {
   if (fault == ServerFault::ErrorStatus) return {};  // the route's body, only the status is wrong
-  const bool anyBody = fault == ServerFault::Garbage;
+  // The probe keeps the head of an oversized page: a body came back.
+  const bool anyBody = fault == ServerFault::Garbage || fault == ServerFault::Oversized;
   switch (s.kind) {
     case Request::Probe:
       return anyBody ? std::pair<std::string, std::string>{} : std::pair<std::string, std::string>{"Error", "str_check_internet"};
     case Request::DeviceInfo: return {"Error", "Error_Code_301/ "};
     case Request::DatabaseId:
     case Request::Database: return {"Error", "Error_Code_401/ "};
-    case Request::Countries: return {};  // no countries: the database goes on without them
+    case Request::Countries:
+      // No countries: the database goes on without them; a list above its limit fails saying so.
+      if (fault == ServerFault::Oversized) return {"Error", "Error_Code_401/ TooLarge / "};
+      return {};
     case Request::FirmwareIndex:
+      if (fault == ServerFault::Oversized) return {"Error", "Error_Code_501/ TooLarge / "};
       if (clean.indexNeedsMoreThanOneField) return {"Error", "Error_Code_501/ "};
       return clean.rdVersionChecked ? std::pair<std::string, std::string>{"Error", "Not Error"} : std::pair<std::string, std::string>{};
     case Request::Image:
+      // An image larger than any detector holds fails the fetch, saying so.
+      if (fault == ServerFault::Oversized) return {"Error", "Error_Code_501/ TooLarge / "};
       // A missing or broken image shows only when its version is read, and
       // the comparison stores no message of its own.
       return s.versionChecked ? std::pair<std::string, std::string>{"Error", "Not Error"} : std::pair<std::string, std::string>{};

@@ -17,6 +17,7 @@ using sim::Route;
 using sim::ServerFault;
 
 constexpr double kTimeout = 10.0;  // generous: these answers come at once
+constexpr BodyLimit kWhole{SIZE_MAX};  // only the fetch's own ceiling limits it
 
 std::string text(const std::optional<Bytes>& body) { return body ? std::string(body->begin(), body->end()) : "<none>"; }
 
@@ -33,12 +34,12 @@ TEST_F(CurlFetchTest, ReturnsTheBodyByteForByte) {
   Route route;
   for (int i = 0; i < 300000; ++i) route.body.push_back(static_cast<std::uint8_t>(i * 7));
   server.setRoute("/fw/image.bin", route);
-  const auto body = fetch.get(url("/fw/image.bin"), kTimeout);
+  const auto body = fetch.get(url("/fw/image.bin"), kTimeout, kWhole);
   ASSERT_TRUE(body);
   EXPECT_EQ(*body, route.body);
 
   server.setRoute("/empty", "");
-  const auto empty = fetch.get(url("/empty"), kTimeout);
+  const auto empty = fetch.get(url("/empty"), kTimeout, kWhole);
   ASSERT_TRUE(empty);  // an empty body is still a body
   EXPECT_TRUE(empty->empty());
 }
@@ -46,28 +47,28 @@ TEST_F(CurlFetchTest, ReturnsTheBodyByteForByte) {
 TEST_F(CurlFetchTest, StatusIsIgnoredAnErrorPageIsABody) {
   server.setRoute("/err", "<html>Internal error</html>");
   server.setFault("/err", ServerFault::ErrorStatus);
-  EXPECT_EQ(text(fetch.get(url("/err"), kTimeout)), "<html>Internal error</html>");
-  EXPECT_EQ(text(fetch.get(url("/no/such/path"), kTimeout)), "");  // 404, empty body
+  EXPECT_EQ(text(fetch.get(url("/err"), kTimeout, kWhole)), "<html>Internal error</html>");
+  EXPECT_EQ(text(fetch.get(url("/no/such/path"), kTimeout, kWhole)), "");  // 404, empty body
 }
 
 TEST_F(CurlFetchTest, BrokenTransfersGiveNoBody) {
   server.setRoute("/r", std::string(5000, 'x'));
   for (ServerFault fault : {ServerFault::Refuse, ServerFault::CloseMidBody}) {
     server.setFault("/r", fault);
-    EXPECT_EQ(fetch.get(url("/r"), kTimeout), std::nullopt) << static_cast<int>(fault);
+    EXPECT_EQ(fetch.get(url("/r"), kTimeout, kWhole), std::nullopt) << static_cast<int>(fault);
   }
 }
 
 TEST_F(CurlFetchTest, GivesUpAtTheTimeOut) {
   server.setRoute("/slow", "late");
   server.setFault("/slow", ServerFault::Delay, 30);  // the server's stop cuts the wait short
-  EXPECT_EQ(fetch.get(url("/slow"), 0.3), std::nullopt);
+  EXPECT_EQ(fetch.get(url("/slow"), 0.3, kWhole), std::nullopt);
 }
 
 TEST_F(CurlFetchTest, CancelEndsATransferInFlightAndRefusesLaterOnes) {
   server.setRoute("/slow", "late");
   server.setFault("/slow", ServerFault::Delay, 30);
-  auto pending = std::async(std::launch::async, [&] { return fetch.get(url("/slow"), 60.0); });
+  auto pending = std::async(std::launch::async, [&] { return fetch.get(url("/slow"), 60.0, kWhole); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (server.requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   ASSERT_FALSE(server.requests().empty());
@@ -76,7 +77,7 @@ TEST_F(CurlFetchTest, CancelEndsATransferInFlightAndRefusesLaterOnes) {
   ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(pending.get(), std::nullopt);
   server.setRoute("/fast", "now");
-  EXPECT_EQ(fetch.get(url("/fast"), kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get(url("/fast"), kTimeout, kWhole), std::nullopt);
 }
 
 TEST_F(CurlFetchTest, UnreachableServerGivesNoBody) {
@@ -84,26 +85,26 @@ TEST_F(CurlFetchTest, UnreachableServerGivesNoBody) {
   closed.start();
   const std::string address = closed.baseUrl() + "/zpx_products/info/4820LX";
   closed.stop();  // nothing listens on that port any more: the connection is refused
-  EXPECT_EQ(fetch.get(address, kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get(address, kTimeout, kWhole), std::nullopt);
 }
 
 TEST_F(CurlFetchTest, OnlyHttpAndHttpsAreSpoken) {
   const std::string path = ::testing::TempDir() + "zpx_curlfetch_local.bin";
   std::ofstream(path) << "local secret";
-  EXPECT_EQ(fetch.get("file://" + path, kTimeout), std::nullopt);
-  EXPECT_EQ(fetch.get("FILE://" + path, kTimeout), std::nullopt);
-  EXPECT_EQ(fetch.get("ftp://127.0.0.1:1/x.bin", kTimeout), std::nullopt);
-  EXPECT_EQ(fetch.get("gopher://127.0.0.1/x", kTimeout), std::nullopt);
-  EXPECT_EQ(fetch.get("", kTimeout), std::nullopt);
-  EXPECT_EQ(fetch.get("not a url", kTimeout), std::nullopt);
-  EXPECT_EQ(fetch.get(url("/r") + std::string("\0/../x", 6), kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get("file://" + path, kTimeout, kWhole), std::nullopt);
+  EXPECT_EQ(fetch.get("FILE://" + path, kTimeout, kWhole), std::nullopt);
+  EXPECT_EQ(fetch.get("ftp://127.0.0.1:1/x.bin", kTimeout, kWhole), std::nullopt);
+  EXPECT_EQ(fetch.get("gopher://127.0.0.1/x", kTimeout, kWhole), std::nullopt);
+  EXPECT_EQ(fetch.get("", kTimeout, kWhole), std::nullopt);
+  EXPECT_EQ(fetch.get("not a url", kTimeout, kWhole), std::nullopt);
+  EXPECT_EQ(fetch.get(url("/r") + std::string("\0/../x", 6), kTimeout, kWhole), std::nullopt);
 
   // Nor across a redirect.
   Route toFile;
   toFile.status = 302;
   toFile.location = "file://" + path;
   server.setRoute("/to-file", toFile);
-  EXPECT_EQ(fetch.get(url("/to-file"), kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get(url("/to-file"), kTimeout, kWhole), std::nullopt);
   std::remove(path.c_str());
 }
 
@@ -113,27 +114,57 @@ TEST_F(CurlFetchTest, FollowsAFewRedirectsButNoLoop) {
   hop.status = 302;
   hop.location = "/target";
   server.setRoute("/hop", hop);
-  EXPECT_EQ(text(fetch.get(url("/hop"), kTimeout)), "found");
+  EXPECT_EQ(text(fetch.get(url("/hop"), kTimeout, kWhole)), "found");
 
   Route loop;
   loop.status = 302;
   loop.location = "/loop";
   server.setRoute("/loop", loop);
   server.clearRequests();
-  EXPECT_EQ(fetch.get(url("/loop"), kTimeout), std::nullopt);
+  EXPECT_EQ(fetch.get(url("/loop"), kTimeout, kWhole), std::nullopt);
   EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(CurlFetch::kMaxRedirects) + 1);
 }
 
 TEST_F(CurlFetchTest, BodiesAboveTheLimitAreRefused) {
   server.setFault("/huge", ServerFault::Oversized);  // streamed without a length
-  EXPECT_EQ(fetch.get(url("/huge"), 120.0), std::nullopt);
+  EXPECT_THROW(fetch.get(url("/huge"), 120.0, kWhole), BodyTooLarge);
 
-  // A smaller limit, with and without an announced length.
+  // A smaller ceiling, with and without an announced length.
   CurlFetch small(1000);
   server.setRoute("/limit", std::string(1000, 'a'));
   server.setRoute("/over", std::string(1001, 'a'));
-  EXPECT_EQ(small.get(url("/limit"), kTimeout)->size(), 1000u);
-  EXPECT_EQ(small.get(url("/over"), kTimeout), std::nullopt);
+  EXPECT_EQ(small.get(url("/limit"), kTimeout, kWhole)->size(), 1000u);
+  EXPECT_THROW(small.get(url("/over"), kTimeout, kWhole), BodyTooLarge);
+}
+
+TEST_F(CurlFetchTest, EachRequestKeepsAtMostItsOwnLimit) {
+  server.setRoute("/limit", std::string(1000, 'a'));
+  server.setRoute("/over", std::string(1001, 'a'));
+  server.setFault("/huge", ServerFault::Oversized);  // streamed without a length
+  const BodyLimit fail{1000, BodyLimit::Beyond::Fail, "test answer"};
+  const BodyLimit discard{1000, BodyLimit::Beyond::Discard, "test answer"};
+  struct Case {
+    const char* path;
+    BodyLimit limit;
+    const char* expected;  // the body's size, or what was thrown
+  } cases[] = {
+      {"/limit", fail, "1000"},
+      {"/over", fail, "TooLarge: the test answer from the server is larger than 1000 bytes"},  // announced
+      {"/huge", fail, "TooLarge: the test answer from the server is larger than 1000 bytes"},  // counted
+      {"/limit", discard, "1000"},
+      {"/over", discard, "1000"},
+      {"/huge", discard, "1000"},  // the rest is never read
+  };
+  for (const Case& c : cases) {
+    std::string outcome;
+    try {
+      const auto body = fetch.get(url(c.path), 120.0, c.limit);
+      outcome = body ? std::to_string(body->size()) : "<none>";
+    } catch (const BodyTooLarge& failure) {
+      outcome = failure.name() + ": " + failure.reason();
+    }
+    EXPECT_EQ(outcome, c.expected) << c.path << (c.limit.beyond == BodyLimit::Beyond::Fail ? " fail" : " discard");
+  }
 }
 
 TEST_F(CurlFetchTest, SendsNoCacheAndServesSeveralThreadsAtOnce) {
@@ -144,7 +175,7 @@ TEST_F(CurlFetchTest, SendsNoCacheAndServesSeveralThreadsAtOnce) {
     results.push_back(std::async(std::launch::async, [&, t] {
       bool ok = true;
       for (int i = 0; i < 10; ++i) {
-        const auto body = fetch.get(url(t % 2 ? "/a" : "/b"), kTimeout);
+        const auto body = fetch.get(url(t % 2 ? "/a" : "/b"), kTimeout, kWhole);
         ok = ok && body && body->size() == (t % 2 ? 5u : 200000u);
       }
       return ok;

@@ -87,13 +87,13 @@ TEST(Envelope, SplitKeepsEveryEmptyField) {
 
 TEST(Envelope, DecodesBodiesIntoFields) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(decodeEnvelope(test::bytesOf("JA==")), (V{"", ""}));
-  EXPECT_EQ(decodeEnvelope(test::bytesOf(test::envelope({"0x1", "true", ""}))), (V{"0x1", "true", ""}));
+  EXPECT_EQ(decodeEnvelope(test::bytesOf("JA==")).all(), (V{"", ""}));
+  EXPECT_EQ(decodeEnvelope(test::bytesOf(test::envelope({"0x1", "true", ""}))).all(), (V{"0x1", "true", ""}));
   // No body or a non-ASCII body: one empty field.
-  EXPECT_EQ(decodeEnvelope(std::nullopt), V{""});
-  EXPECT_EQ(decodeEnvelope(test::bytesOf("QUJD\xff")), V{""});
+  EXPECT_EQ(decodeEnvelope(std::nullopt).all(), V{""});
+  EXPECT_EQ(decodeEnvelope(test::bytesOf("QUJD\xff")).all(), V{""});
   // UTF-8 payloads are fine; other bytes are not text.
-  EXPECT_EQ(decodeEnvelope(test::bytesOf(test::base64("Moscow\xd0\x9c$x"))), (V{"Moscow\xd0\x9c", "x"}));
+  EXPECT_EQ(decodeEnvelope(test::bytesOf(test::base64("Moscow\xd0\x9c$x"))).all(), (V{"Moscow\xd0\x9c", "x"}));
   try {
     decodeEnvelope(test::bytesOf("<html>"));  // "html" decodes to bytes that are no text
     FAIL() << "a payload that is not text must fail";

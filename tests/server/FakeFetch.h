@@ -46,17 +46,20 @@ inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.en
 // Answers from a table of URL -> body; unknown URLs fail (no body).
 class FakeFetch : public HttpFetch {
  public:
-  std::optional<Bytes> get(const std::string& url, double timeoutSeconds) override {
+  std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override {
     std::lock_guard lock(mutex_);
-    calls_.push_back({url, timeoutSeconds});
+    calls_.push_back({url, timeoutSeconds, limit.maxBytes});
     auto found = bodies_.find(url);
     if (found == bodies_.end()) return std::nullopt;
-    return found->second;
+    std::optional<Bytes> body = found->second;
+    applyBodyLimit(limit, body);
+    return body;
   }
   void answer(const std::string& url, std::string_view body) { bodies_[url] = bytesOf(body); }
   struct Call {
     std::string url;
     double timeoutSeconds;
+    std::size_t limitBytes;
   };
   std::vector<Call> calls() const {
     std::lock_guard lock(mutex_);

@@ -127,15 +127,15 @@ TEST_F(ServicesOverHttpTest, UnfetchableImagesAreAbsentNotFatal) {
   record.setConnectedDevice_Enable_GPS_Firmware(true);
   record.setConnectedDevice_Enable_AUDIO_Firmware(true);
   record.setConnectedDevice_Enable_IMAGE_Firmware(true);
-  server.setFault("/fw/huge.bin", ServerFault::Oversized);
+  server.setRoute("/fw/refused.bin", std::string(4000, 'r'));
+  server.setFault("/fw/refused.bin", ServerFault::Refuse);
   server.setRoute("/fw/cut.bin", std::string(4000, 'c'));
   server.setFault("/fw/cut.bin", ServerFault::CloseMidBody);
   server.setRoute("/fw/err.bin", "<html>404</html>");
   server.setFault("/fw/err.bin", ServerFault::ErrorStatus);
   server.setRoute("/zpx_products_firmware/info/4820LX",
-                  test::envelope({"file:///etc/passwd", server.baseUrl() + "/fw/huge.bin",
+                  test::envelope({"file:///etc/passwd", server.baseUrl() + "/fw/refused.bin",
                                   server.baseUrl() + "/fw/cut.bin", server.baseUrl() + "/fw/err.bin"}));
-  access.fetch = std::make_shared<CurlFetch>(std::size_t{1} << 20);  // a small limit: the huge body stops early
 
   ASSERT_TRUE(WebServer_GetFirmware(access).getFirmware(record));
   EXPECT_EQ(record.Download_Firmware_RD_wAdd(), "file:///etc/passwd");
@@ -149,6 +149,21 @@ TEST_F(ServicesOverHttpTest, UnfetchableImagesAreAbsentNotFatal) {
   record.setUpdateType(0);
   EXPECT_FALSE(WebServer_CheckVersion().CheckUpdateVersion(record));
   EXPECT_EQ(record.ConnectedDevice_Version_GPS_Update(), "UNKNOWN");
+}
+
+TEST_F(ServicesOverHttpTest, AnImageNoDetectorHoldsFailsTheFetchSayingSo) {
+  serveProduct();
+  record.setConnectedDevice_Enable_RD_Firmware(true);
+  record.setConnectedDevice_Enable_GPS_Firmware(true);
+  server.setRoute("/fw/rd.bin", "RD");
+  server.setFault("/fw/huge.bin", ServerFault::Oversized);  // streamed without a length: counted as it comes
+  server.setRoute("/zpx_products_firmware/info/4820LX",
+                  test::envelope({server.baseUrl() + "/fw/rd.bin", server.baseUrl() + "/fw/huge.bin"}));
+
+  EXPECT_FALSE(WebServer_GetFirmware(access).getFirmware(record));
+  EXPECT_EQ(error(), "Error_Code_501/ TooLarge / the GPS firmware from the server is larger than 16 MiB ");
+  ASSERT_NE(record.Download_Firmware_RD(), nullptr);  // fetched before: kept
+  EXPECT_EQ(record.Download_Firmware_GPS(), nullptr);
 }
 
 }  // namespace

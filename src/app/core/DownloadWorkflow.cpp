@@ -5,6 +5,7 @@
 
 #include "device/MemoryImageWriter.h"
 #include "device/VerifyBlockWrite.h"
+#include "server/AnswerLimits.h"
 
 namespace zpx {
 
@@ -365,7 +366,9 @@ bool DownloadWorkflow::run() {
     // The report changes nothing whatever the server answers, and the update
     // is already on the device: even a failing client leaves the success screen.
     try {
-      if (c_.environment.server.fetch) (void)c_.environment.server.getPath(finishPath(textOf(record->SsId())));
+      if (c_.environment.server.fetch) {
+        (void)c_.environment.server.getPath(finishPath(textOf(record->SsId())), answer_limit::kFinishReport);
+      }
     } catch (...) {
       auto [name, reason] = describeCurrentException();
       c_.logException(name, reason);
