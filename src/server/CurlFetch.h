@@ -6,7 +6,8 @@
 // (a file:// or ftp:// address gives no body and never touches the disk);
 // at most kMaxRedirects redirects are followed; a body is held only up to its
 // request's limit (beyond it the transfer stops), and never beyond the
-// fetch's own ceiling, which lowers every request's limit. The HTTP status is ignored: an error page is a body like any other.
+// fetch's own ceiling, which lowers every request's limit. The HTTP status
+// is ignored: an error page is a body like any other.
 // Local caches are bypassed.
 #pragma once
 

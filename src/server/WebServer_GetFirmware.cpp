@@ -17,10 +17,10 @@ struct Component {
 
 // Index field order: RD, GPS, voice audio, display image.
 constexpr Component kComponents[] = {
-    {"RD firmware", &ConnectedTargetInfo::ConnectedDevice_Enable_RD_Firmware, &ConnectedTargetInfo::setDownload_Firmware_RD_wAdd,
-     &ConnectedTargetInfo::setDownload_Firmware_RD},
-    {"GPS firmware", &ConnectedTargetInfo::ConnectedDevice_Enable_GPS_Firmware, &ConnectedTargetInfo::setDownload_Firmware_GPS_wAdd,
-     &ConnectedTargetInfo::setDownload_Firmware_GPS},
+    {"RD firmware", &ConnectedTargetInfo::ConnectedDevice_Enable_RD_Firmware,
+     &ConnectedTargetInfo::setDownload_Firmware_RD_wAdd, &ConnectedTargetInfo::setDownload_Firmware_RD},
+    {"GPS firmware", &ConnectedTargetInfo::ConnectedDevice_Enable_GPS_Firmware,
+     &ConnectedTargetInfo::setDownload_Firmware_GPS_wAdd, &ConnectedTargetInfo::setDownload_Firmware_GPS},
     {"voice audio image", &ConnectedTargetInfo::ConnectedDevice_Enable_AUDIO_Firmware,
      &ConnectedTargetInfo::setDownload_Firmware_AUDIO_wAdd, &ConnectedTargetInfo::setDownload_Firmware_AUDIO},
     {"display image", &ConnectedTargetInfo::ConnectedDevice_Enable_IMAGE_Firmware,
@@ -33,7 +33,7 @@ bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
   try {
     const auto fields = decodeEnvelope(
         access_.getPath("/zpx_products_firmware/info/" + textOf(record.ConnectedDevice_KewordForWebAcess()),
-        answer_limit::kFirmwareIndex));
+                        answer_limit::kFirmwareIndex));
     for (std::size_t index = 0; index < std::size(kComponents); ++index) {
       const Component& component = kComponents[index];
       if (!(record.*component.enabled)()) continue;
