@@ -19,9 +19,10 @@ constexpr std::size_t kIdentificationCompared = 23;
 constexpr std::uint32_t kInquiryBufferSize = 1024;
 constexpr std::uint32_t kStatusBufferSize = 4096;
 constexpr std::uint32_t kNameBlockLength = 256;
-// Reads beyond the transport's buffer size are refused rather than trusted (the
-// length comes from the server's page size).
-constexpr std::uint32_t kLargestRead = 4096;
+// The length of a read comes from the server's page size. The command block
+// states lengths in 24 bits; a longer one cannot be asked for, and is refused
+// rather than given a buffer of gigabytes.
+constexpr std::uint32_t kLargestRead = 0xFFFFFF;
 
 constexpr std::string_view kUnknown = "UNKNOWN";
 
@@ -70,34 +71,46 @@ std::string detailText(const Text& version, const std::string& name, std::string
   return detail;
 }
 
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// First position at or after `from` whose byte satisfies `predicate`, else `notFound`.
+template <typename Predicate>
+std::size_t findByte(std::string_view s, Predicate predicate, std::size_t from, std::size_t notFound) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (predicate(static_cast<unsigned char>(s[i]))) return i;
+  }
+  return notFound;
+}
+
+// Whether `s` itself holds a digit, then an upper-case letter, then a digit:
+// the shape the version search takes for name digits, tag and version.
+bool holdsDigitLetterDigit(std::string_view s) {
+  const std::size_t d1 = findByte(s, isDigit, 0, s.size());
+  const std::size_t u = findByte(s, isUpper, d1, s.size());
+  return findByte(s, isDigit, u, s.size()) < s.size();
+}
+
 // The version inside the third ":"-piece of a verify block text (already upper-cased):
 // from the first digit that follows an upper-case letter that follows a digit, up to
 // the first byte outside the printable range. Nothing when the cut is reversed.
 //
 // A name for verify that itself holds a letter between digits ("4x20") would
-// pass for the tag, and the version would start inside the name: when the
-// piece opens with the (upper-cased) name followed by a tag letter, the
-// search starts behind the name. Every other piece is cut as it stands.
+// pass for the tag, and the version would start inside the name: for such a
+// name, when the piece opens with it followed by a tag letter, the version
+// starts at the first digit behind the name. Every other piece is cut as it stands.
 std::optional<std::string> cutVersion(std::string_view piece, std::string_view upperName) {
   const auto isPrintable = [](unsigned char c) { return c >= 0x21 && c <= 0x7D; };
-  const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
-  const auto isUpper = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
-  const auto find = [&](auto predicate, std::size_t from, std::size_t notFound) {
-    for (std::size_t i = from; i < piece.size(); ++i) {
-      if (predicate(static_cast<unsigned char>(piece[i]))) return i;
-    }
-    return notFound;
-  };
-  const std::size_t e = find([&](unsigned char c) { return !isPrintable(c); }, 0, piece.size());
-  if (!upperName.empty() && piece.size() > upperName.size() && piece.substr(0, upperName.size()) == upperName &&
-      isUpper(static_cast<unsigned char>(piece[upperName.size()]))) {
-    const std::size_t digit = find(isDigit, upperName.size(), piece.size());
+  const std::size_t e = findByte(piece, [&](unsigned char c) { return !isPrintable(c); }, 0, piece.size());
+  if (holdsDigitLetterDigit(upperName) && piece.size() > upperName.size() &&
+      piece.substr(0, upperName.size()) == upperName && isUpper(static_cast<unsigned char>(piece[upperName.size()]))) {
+    const std::size_t digit = findByte(piece, isDigit, upperName.size(), piece.size());
     if (digit >= e) return std::nullopt;
     return std::string(piece.substr(digit, e - digit));
   }
-  const std::size_t d1 = find(isDigit, 0, 0);
-  const std::size_t u = find(isUpper, d1, 0);
-  const std::size_t d2 = find(isDigit, u, 0);
+  const std::size_t d1 = findByte(piece, isDigit, 0, 0);
+  const std::size_t u = findByte(piece, isUpper, d1, 0);
+  const std::size_t d2 = findByte(piece, isDigit, u, 0);
   if (d2 > e) return std::nullopt;
   return std::string(piece.substr(d2, e - d2));
 }
@@ -230,18 +243,15 @@ bool ConnectedTargetInit::getDeviceNameAndCheckEdition(ConnectedTargetInfo& reco
   record.setConnectedDevice_Name(name);
   record.setConnectedDevice_Name_forVerify(device_text::digitRun(name));
   const auto words = device_text::split(name, device_text::isBlank, false);
-  if (words.size() < 2) return false;
   if (tokens.size() < 7) return false;
+  // The edition is taken before the keyword, which needs two words and may fail.
   const std::string& edition = tokens[6];
+  const bool withEdition = edition.size() == 1;
+  record.setConnectedDevice_EditionEnable(withEdition);
+  if (withEdition) record.setConnectedDevice_EditionType(edition);
+  if (words.size() < 2) return false;
   const std::string keyword = words[0] + "_" + words[1];
-  if (edition.size() == 1) {
-    record.setConnectedDevice_EditionEnable(true);
-    record.setConnectedDevice_EditionType(edition);
-    record.setConnectedDevice_KewordForWebAcess(keyword + edition);
-  } else {
-    record.setConnectedDevice_EditionEnable(false);
-    record.setConnectedDevice_KewordForWebAcess(keyword);
-  }
+  record.setConnectedDevice_KewordForWebAcess(withEdition ? keyword + edition : keyword);
   return true;
 }
 

@@ -32,8 +32,8 @@ inline constexpr std::uint16_t kDeviceVendorId = 0x0483;
 inline constexpr std::uint16_t kDeviceProductId = 0x5720;
 inline constexpr std::uint16_t kDeviceRelease = 0x0200;
 
-// Time-out of one bulk transfer. The largest exchange is one 4096-byte page,
-// which a healthy device moves in milliseconds; 10 s only ever trips on a
+// Time-out of one bulk transfer. Exchanges are one page (writes at most 4096
+// bytes, reads the server's page size), which a healthy device moves in milliseconds; 10 s only ever trips on a
 // device that stopped answering, and then the transfer fails instead of
 // blocking the worker for ever.
 inline constexpr unsigned kBulkTransferTimeoutMs = 10000;

@@ -56,6 +56,13 @@ TEST(Presentation, EachStringReachesTheWidgets) {
       {"setProgBar", "-5", {"progress:0"}},
       {"setProgBar", "250", {"progress:100"}},
       {"setProgBar", "1e999", {"progress:100"}},
+      // Beyond a double's range: huge fills the bar, tiny is nothing.
+      {"setProgBar", "1e-400", {"progress:0"}},
+      {"setProgBar", "-1e999", {"progress:0"}},
+      {"setProgBar", "0." + std::string(400, '0') + "1", {"progress:0"}},
+      {"setProgBar", "1" + std::string(400, '0'), {"progress:100"}},
+      {"setProgBar", "1" + std::string(400, '0') + "e-5", {"progress:100"}},
+      {"setProgBar", "0.00001e-400", {"progress:0"}},
       // Information lines: copied as they are, commas included.
       {"setInfoUpperLabel", "Error", {"upper:Error"}},
       {"setInfoLabel", "Error_Code_301/ a, b / c ", {"lower:Error_Code_301/ a, b / c "}},

@@ -263,15 +263,19 @@ TEST(Identification, MalformedNameBlocksFailAndKeepWhatWasWritten) {
     std::string text;
     const char* name;       // name afterwards ("" = untouched)
     const char* forVerify;  // name for verify afterwards ("" = untouched)
+    bool editionEnable;     // afterwards (true, "prev" = untouched)
+    const char* editionType;
   };
   const Case cases[] = {
-      {"shorter than the head", "$$KMW,4820", "", ""},
-      {"no colon in the first token", "$$KMW 4820LX t1 t2 t3 t4 E t6", "", ""},
-      {"one word, five tokens", "$$KMW,4820LX   t1 t2 t3 t4", "4820LX", "4x20"},
-      {"one word filling the head, one token", "$$KMW,GPS5000XL", "GPS5000XL", "5000"},
-      {"two words, six tokens", "$$KMW,NAV X1  t1 t2 t3 t4", "NAV X1", "1"},
-      {"two-word name of one word", "$$KMW: X1   t1 t2 t3 t4 E t6", " X1", "1"},
-      {"whole block without a zero byte", "$$KMW,4820LX" + std::string(244, 'x'), nullptr, "4x20"},
+      {"shorter than the head", "$$KMW,4820", "", "", true, "prev"},
+      {"no colon in the first token", "$$KMW 4820LX t1 t2 t3 t4 E t6", "", "", true, "prev"},
+      {"one word, five tokens", "$$KMW,4820LX   t1 t2 t3 t4", "4820LX", "4x20", true, "prev"},
+      {"one word filling the head, one token", "$$KMW,GPS5000XL", "GPS5000XL", "5000", true, "prev"},
+      {"two words, six tokens", "$$KMW,NAV X1  t1 t2 t3 t4", "NAV X1", "1", true, "prev"},
+      // The edition is set before the keyword, which fails for want of a second word.
+      {"two-word name of one word", "$$KMW: X1   t1 t2 t3 t4 E t6", " X1", "1", true, "E"},
+      {"two-word name of one word, long edition", "$$KMW: X1   t1 t2 t3 t4 EE t6", " X1", "1", false, "prev"},
+      {"whole block without a zero byte", "$$KMW,4820LX" + std::string(244, 'x'), nullptr, "4x20", true, "prev"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -279,6 +283,8 @@ TEST(Identification, MalformedNameBlocksFailAndKeepWhatWasWritten) {
     link.device->poke(0, kFirstNameBlock, c.text.size() >= 256 ? bytesOf(c.text) : nameBlock(c.text));
     ConnectedTargetInfo record;
     record.setConnectedDevice_KewordForWebAcess("before");
+    record.setConnectedDevice_EditionEnable(true);
+    record.setConnectedDevice_EditionType("prev");
     EXPECT_FALSE(ConnectedTargetInit{}.ConnectedDeviceInit(record, link.transport));
     EXPECT_EQ(record.ErrorMessage(), Text{"Error_Code_103"});
     // Written before the failing step: the addresses and the key bytes.
@@ -290,6 +296,8 @@ TEST(Identification, MalformedNameBlocksFailAndKeepWhatWasWritten) {
       EXPECT_EQ(record.ConnectedDevice_Name(), Text{c.name});
     }
     EXPECT_EQ(record.ConnectedDevice_Name_forVerify(), Text{c.forVerify});
+    EXPECT_EQ(record.ConnectedDevice_EditionEnable(), c.editionEnable);
+    EXPECT_EQ(record.ConnectedDevice_EditionType(), Text{c.editionType});
     EXPECT_EQ(record.ConnectedDevice_KewordForWebAcess(), Text{"before"});
   }
 }

@@ -109,6 +109,10 @@ TEST(VersionReading, ByUpdateType) {
        {{0, kGpsAddress, verifyBlock(kMarker + "$:ZPX-RA7GX1707130123")}},
        {{0, kGpsAddress}},
        "1707130123", "old-rd", "ZPX-RA7Gx1707130123", ""},
+      {"type 1, no digit behind the tag: cut from position 0", 1, false, "ZPX-RA7", "ZPX-RA7",
+       {{0, kGpsAddress, verifyBlock(kMarker + "$:ZPX-RA7GX")}},
+       {{0, kGpsAddress}},
+       "ZPX-RA7GX", "old-rd", "ZPX-RA7GxZPX-RA7GX", ""},
       {"type 1 with the star reads with code 1", 1, true, "4820LX", "4x20",
        {{1, kGpsAddress, gps4820}},
        {{1, kGpsAddress}},
@@ -212,7 +216,8 @@ TEST(VersionReading, AFailedReadLeavesTheVersionAbsentAndShowsUnknown) {
 }
 
 TEST(VersionReading, UnusablePageSizesReadNothing) {
-  for (std::uint32_t length : {0u, 4097u, 0xFFFFFFFFu}) {
+  // Zero, and lengths the command block's 24 bits cannot state.
+  for (std::uint32_t length : {0u, 0x1000000u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(length);
     DeviceLink link;
     EXPECT_EQ(ConnectedTargetInit{}.getCurrentDeviceVersion(link.transport, length, kGpsAddress, 0), std::nullopt);
@@ -249,7 +254,8 @@ TEST(VersionReading, BlocksReadWithALargerPageStartAtTheirAddress) {
   // The page size as length reads the page that holds the block: the name
   // block (and whatever else) before it is no part of the block.
   const std::string nameBlock = "$$KMW,2600RD   V1.4 0617 K40 RU --";
-  for (std::uint32_t page : {512u, 1024u, 2048u, 4096u}) {
+  // Reads are not bound by the writes' 4096 bytes.
+  for (std::uint32_t page : {512u, 1024u, 2048u, 4096u, 8192u, 65536u}) {
     SCOPED_TRACE(page);
     DeviceLink link;
     link.device->pokeText(0, 0x08002E00, nameBlock);

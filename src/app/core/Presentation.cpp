@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace zpx {
 
@@ -21,6 +22,41 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 const std::string& fieldAt(const std::vector<std::string>& fields, std::size_t i) {
   static const std::string empty;
   return i < fields.size() ? fields[i] : empty;
+}
+
+// Whether a decimal number too large or too small for a double is the large
+// kind: the power of ten of its first significant digit is positive.
+bool outOfRangeIsLarge(std::string_view number) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::int64_t power = 0;
+  bool significant = false, point = false;
+  std::size_t i = 0;
+  for (; i < number.size() && (isDigit(number[i]) || number[i] == '.'); ++i) {
+    if (number[i] == '.') {
+      point = true;
+    } else if (!significant) {
+      if (number[i] != '0') {
+        significant = true;
+        if (point) --power;  // the first significant digit lies behind the point
+      } else if (point) {
+        --power;
+      }
+    } else if (!point) {
+      ++power;
+    }
+  }
+  if (!significant) return false;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+    std::int64_t exponent = 0;
+    for (; i < number.size() && isDigit(number[i]); ++i) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (number[i] - '0'), 1'000'000'000);
+    }
+    power += negative ? -exponent : exponent;
+  }
+  return power > 0;
 }
 
 }  // namespace
@@ -71,7 +107,9 @@ double Presentation::parseProgress(std::string_view text) {
   double value = 0.0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    value = 100.0;  // an absurdly large number: as full as the bar goes
+    // Beyond a double either way: a huge number fills the bar, a tiny one is nothing.
+    value = outOfRangeIsLarge(std::string_view(text.data(), static_cast<std::size_t>(end - text.data()))) ? 100.0
+                                                                                                            : 0.0;
   } else if (ec != std::errc() || end == text.data()) {
     return 0.0;
   }

@@ -16,7 +16,8 @@
 // - setProgBar: the leading decimal number of the text (blanks skipped,
 //   optional sign, '.' as the decimal point whatever the user's locale),
 //   clamped to 0..100; a text without a leading number, or a non-finite one,
-//   reads as 0.
+//   reads as 0. A number beyond a double's range reads as what it is near:
+//   100 when huge ("1e999"), 0 when tiny ("1e-400").
 // - Version texts may carry commas (the dongle versions end in one), which
 //   would shift the device label's fields. Builders therefore pass every
 //   field through field() (see joinFields): trailing commas are dropped and
