@@ -144,7 +144,8 @@ bool WebServer_GetDataBase::getDatabase(ConnectedTargetInfo& record) {
 void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   // 1. The identifier: the raw body first, then its decoded text.
   const std::string keyword = textOf(record.ConnectedDevice_KewordForWebAcess());
-  record.setSsId(bodyText(access_.getPath("/zpx_database/get_id/" + keyword + "m", answer_limit::kDatabaseIdentifier)));
+  record.setSsId(
+      bodyText(access_.getPath("/zpx_database/get_id/" + pathPiece(keyword) + "m", answer_limit::kDatabaseIdentifier)));
   record.setSsId(decodeStrictText(textOf(record.SsId())));
 
   // 2. The country list; the text before the first "$" is no country. Its
@@ -186,8 +187,8 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
 
   // 3. The database itself: plain text lines, CR removed. The body is edited
   // in place rather than copied: it can be tens of megabytes.
-  std::optional<Bytes> body =
-      access_.getPath("/zpx_database/get_database/" + textOf(record.SsId()) + "m", answer_limit::kCameraDatabase);
+  std::optional<Bytes> body = access_.getPath("/zpx_database/get_database/" + pathPiece(textOf(record.SsId())) + "m",
+                                              answer_limit::kCameraDatabase);
   std::size_t lineCount = 1;
   if (body) {
     const BodyScan scan = scanBody(asText(*body));

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "server/HttpFetch.h"
 
@@ -20,6 +22,15 @@ struct ServerConfig {
   // Compiled-in defaults, overridden by ZPX_SERVER_URL and ZPX_PROBE_URL when set.
   static ServerConfig fromEnvironment();
 };
+
+// Why `address` cannot serve as a server or probe address (a scheme other
+// than http or https, no host, blanks or control characters); nothing when it can.
+std::optional<std::string> serverAddressProblem(std::string_view address);
+
+// Device or server text as one path segment: letters, digits and "-._~" as
+// they are, every other byte as %XX, so a name like "../x?y" cannot leave
+// its segment or start a query.
+std::string pathPiece(std::string_view text);
 
 struct ServerAccess {
   std::shared_ptr<HttpFetch> fetch;

@@ -27,4 +27,44 @@ ServerConfig ServerConfig::fromEnvironment() {
   return config;
 }
 
+std::optional<std::string> serverAddressProblem(std::string_view address) {
+  for (unsigned char c : address) {
+    if (c <= ' ' || c == 0x7F) return std::string("it holds a blank or a control character");
+  }
+  const std::size_t colon = address.find("://");
+  if (colon == std::string_view::npos) return std::string("it does not start with http:// or https://");
+  std::string scheme(address.substr(0, colon));
+  for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (scheme != "http" && scheme != "https") {
+    return "its scheme \"" + std::string(address.substr(0, colon)) + "\" is neither http nor https";
+  }
+  std::string_view rest = address.substr(colon + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  const std::size_t at = rest.rfind('@');
+  if (at != std::string_view::npos) rest.remove_prefix(at + 1);
+  // The host ends at a port; a bracketed IPv6 host keeps its colons.
+  const std::string_view host =
+      !rest.empty() && rest.front() == '[' ? rest.substr(0, rest.find(']') + 1) : rest.substr(0, rest.find(':'));
+  if (host.empty() || host == "[]") return std::string("it names no host");
+  return std::nullopt;
+}
+
+std::string pathPiece(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string piece;
+  piece.reserve(text.size());
+  for (unsigned char c : text) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      piece += static_cast<char>(c);
+    } else {
+      piece += '%';
+      piece += kHex[c >> 4];
+      piece += kHex[c & 0x0F];
+    }
+  }
+  return piece;
+}
+
 }  // namespace zpx

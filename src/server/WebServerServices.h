@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/ConnectedTargetInfo.h"
 #include "server/ServerAccess.h"
@@ -47,12 +48,22 @@ class WebServer_GetFirmware {
   ServerAccess access_;
 };
 
+// What a failed version comparison leaves in ErrorMessage, so that the
+// failure screen says what failed instead of the record's "Not Error".
+namespace version_check_text {
+inline constexpr std::string_view kGpsWithoutVersion = "the GPS firmware from the server carries no version";
+inline constexpr std::string_view kRdWithoutVersion = "the RD firmware from the server carries no version";
+inline constexpr std::string_view kDongleWithoutVersion = "the firmware address from the server carries no version";
+inline constexpr std::string_view kUnknownUpdateType = "the update type from the server is not one this updater knows";
+}  // namespace version_check_text
+
 class WebServer_CheckVersion {
  public:
   // Ten digits or "UNKNOWN".
   static std::string getUpdateVersion(const ByteBuffer& image, std::uint32_t startAddress);
   // "FW:a.b.c.0000," or "UNKNOWN".
   static std::string getUpdateVersion_Dongle(const std::string& address);
+  // On failure ErrorMessage names what failed (version_check_text).
   bool CheckUpdateVersion(ConnectedTargetInfo& record);
   bool SetUpdateOption(ConnectedTargetInfo& record);
 };

@@ -80,16 +80,22 @@ std::string WebServer_CheckVersion::getUpdateVersion_Dongle(const std::string& a
 }
 
 bool WebServer_CheckVersion::CheckUpdateVersion(ConnectedTargetInfo& record) {
+  // A failure says which version is missing; success leaves ErrorMessage alone.
+  auto judged = [&](const Text& version, std::string_view failure) {
+    if (textOf(version) != kUnknown) return true;
+    record.setErrorMessage(std::string(failure));
+    return false;
+  };
   // Each version is stored before it is judged, so "UNKNOWN" shows in the record.
   auto gps = [&] {
     record.setConnectedDevice_Version_GPS_Update(
         getUpdateVersion(record.Download_Firmware_GPS(), record.Info_GPS_App_StartAddress()));
-    return textOf(record.ConnectedDevice_Version_GPS_Update()) != kUnknown;
+    return judged(record.ConnectedDevice_Version_GPS_Update(), version_check_text::kGpsWithoutVersion);
   };
   auto rd = [&] {
     record.setConnectedDevice_Version_RD_Update(
         getUpdateVersion(record.Download_Firmware_RD(), record.Info_RD_App_StartAddress()));
-    return textOf(record.ConnectedDevice_Version_RD_Update()) != kUnknown;
+    return judged(record.ConnectedDevice_Version_RD_Update(), version_check_text::kRdWithoutVersion);
   };
 
   switch (record.UpdateType()) {
@@ -104,17 +110,21 @@ bool WebServer_CheckVersion::CheckUpdateVersion(ConnectedTargetInfo& record) {
       if (isDongleModel(textOf(record.ConnectedDevice_Name()))) {
         record.setConnectedDevice_Version_GPS_Update(
             getUpdateVersion_Dongle(textOf(record.Download_Firmware_GPS_wAdd())));
-        return textOf(record.ConnectedDevice_Version_GPS_Update()) != kUnknown;
+        return judged(record.ConnectedDevice_Version_GPS_Update(), version_check_text::kDongleWithoutVersion);
       }
       return gps();
     default:
+      record.setErrorMessage(std::string(version_check_text::kUnknownUpdateType));
       return false;
   }
 }
 
 bool WebServer_CheckVersion::SetUpdateOption(ConnectedTargetInfo& record) {
   const std::uint32_t type = record.UpdateType();
-  if (type > kEightBitRd) return false;
+  if (type > kEightBitRd) {
+    record.setErrorMessage(std::string(version_check_text::kUnknownUpdateType));
+    return false;
+  }
 
   auto gpsRule = [&] {
     const std::string current = textOf(record.ConnectedDevice_Version_GPS_Current());

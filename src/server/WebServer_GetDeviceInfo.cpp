@@ -68,9 +68,8 @@ std::uint32_t WebServer_GetDeviceInfo::ParsingUpdateType(const std::string& text
 
 bool WebServer_GetDeviceInfo::getDeviceInfo(ConnectedTargetInfo& record) {
   try {
-    const auto fields =
-        decodeEnvelope(access_.getPath("/zpx_products/info/" + textOf(record.ConnectedDevice_KewordForWebAcess()),
-                                       answer_limit::kDeviceInformation));
+    const std::string path = "/zpx_products/info/" + pathPiece(textOf(record.ConnectedDevice_KewordForWebAcess()));
+    const auto fields = decodeEnvelope(access_.getPath(path, answer_limit::kDeviceInformation));
     auto hex = [&](std::size_t index) { return StringToHex(fieldAt(fields, index)); };
     auto flag = [&](std::size_t index) { return StringToBool(fieldAt(fields, index)); };
     auto location = [&](std::size_t index) { return ParsingSaveLocation(fieldAt(fields, index)); };

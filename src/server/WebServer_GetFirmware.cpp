@@ -32,7 +32,7 @@ constexpr Component kComponents[] = {
 bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
   try {
     const auto fields = decodeEnvelope(
-        access_.getPath("/zpx_products_firmware/info/" + textOf(record.ConnectedDevice_KewordForWebAcess()),
+        access_.getPath("/zpx_products_firmware/info/" + pathPiece(textOf(record.ConnectedDevice_KewordForWebAcess())),
                         answer_limit::kFirmwareIndex));
     for (std::size_t index = 0; index < std::size(kComponents); ++index) {
       const Component& component = kComponents[index];

@@ -765,7 +765,7 @@ TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
   }
 }
 
-TEST(ConnectFailures, FirmwareWithoutVersionBlockShowsTheUntouchedMessage) {
+TEST(ConnectFailures, FirmwareWithoutVersionBlockSaysWhichVersionIsMissing) {
   Harness h("4820LX");
   ASSERT_TRUE(h.connect());
   // Learn where the GPS image lives, then serve one without a version block.
@@ -778,7 +778,7 @@ TEST(ConnectFailures, FirmwareWithoutVersionBlockShowsTheUntouchedMessage) {
   again.makeController(std::make_shared<sim::SimulatedAttacher>(again.demo->device()), h.demo->serverConfig());
   EXPECT_FALSE(again.connect());
   EXPECT_EQ(again.last("upper:"), "upper:Error");
-  EXPECT_EQ(again.last("lower:"), "lower:Not Error");
+  EXPECT_EQ(again.last("lower:"), "lower:" + std::string(version_check_text::kGpsWithoutVersion));
 }
 
 // ---------------------------------------------------------------------------
@@ -990,6 +990,17 @@ TEST(Exceptions, AFinishReportThatThrowsLeavesTheSuccessScreen) {
   EXPECT_EQ(h.last("device:").substr(h.last("device:").rfind('|')), "|COMPLETE");
   ASSERT_EQ(h.diagnostics.size(), 1u);
   EXPECT_EQ(h.diagnostics[0], "EE std::runtime_error , report exploded ");
+}
+
+TEST(FinishReport, TheIdentifierIsOneEscapedSegment) {
+  const struct {
+    std::string id, path;
+  } cases[] = {
+      {"db-4820LXE", "/zpx_database/finish/db-4820LXEm"},
+      {"", "/zpx_database/finish/m"},
+      {"../x?y=#@ z", "/zpx_database/finish/..%2Fx%3Fy%3D%23%40%20zm"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ViewController::finishPath(c.id), c.path) << c.id;
 }
 
 }  // namespace

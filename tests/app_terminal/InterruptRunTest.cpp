@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/demo/DemoCatalog.h"
+#include "sim/server/TestUpdateServer.h"
+
 namespace {
 
 class ProgramRun {
@@ -119,6 +122,31 @@ TEST(Interrupt, OneCtrlCOutsideAWriteStops) {
   run.interrupt();
   EXPECT_EQ(run.exitStatus(), 130) << run.out() << run.err();
   EXPECT_EQ(run.err().find(kWarning), std::string::npos) << run.err();
+}
+
+TEST(Interrupt, CtrlCWhileTheFinishReportWaitsStillEndsWithTheCompletedUpdate) {
+  // The catalog's own server, whose finish report never answers until it stops.
+  zpx::sim::TestUpdateServer server;
+  server.start();
+  zpx::sim::installDemoCatalog(server);
+  const std::string finish = "/zpx_database/finish/" + zpx::sim::demoDatabaseId("4820LXE") + "m";
+  server.setFault(finish, zpx::sim::ServerFault::Delay, 3600);
+
+  ProgramRun run({"--demo", "--pace", "0", "--all-countries", "--server", server.baseUrl()});
+  ASSERT_TRUE(run.waitFor(0, "Update complete")) << run.out() << run.err();
+  run.interrupt();
+  EXPECT_EQ(run.exitStatus(), 0) << run.out() << run.err();
+  EXPECT_NE(run.err().find("The update is complete; its report to the update server was not sent."),
+            std::string::npos)
+      << run.err();
+  EXPECT_EQ(run.err().find("interrupted"), std::string::npos) << run.err();
+}
+
+TEST(Interrupt, AnAnsweredFinishReportSaysNothingMore) {
+  ProgramRun run({"--demo", "--pace", "0", "--all-countries"});
+  EXPECT_EQ(run.exitStatus(), 0) << run.out() << run.err();
+  EXPECT_NE(run.out().find("Update complete"), std::string::npos) << run.out();
+  EXPECT_EQ(run.err().find("not sent"), std::string::npos) << run.err();
 }
 
 }  // namespace

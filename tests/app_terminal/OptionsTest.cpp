@@ -43,6 +43,11 @@ TEST(Options, ProblemsAreNamed) {
       {{"--demo=yes"}, "--demo takes no value"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--server="}, "--server needs a value"},
+      {{"--server", "ftp://update.test"}, "--server \"ftp://update.test\" cannot be used: its scheme"},
+      {{"--server=http://update test"}, "--server \"http://update test\" cannot be used: it holds a blank"},
+      {{"--server", "http://"}, "--server \"http://\" cannot be used: it names no host"},
+      {{"--server", "127.0.0.1:8080"}, "cannot be used: it does not start with http:// or https://"},
+      {{"--demo", "--probe-url", "gopher://probe.test"}, "--probe-url \"gopher://probe.test\" cannot be used"},
   };
   for (const auto& c : cases) {
     Options o;

@@ -154,6 +154,32 @@ TEST(SheetAnswer, UnknownCountriesAndEmptyChoicesAreNotHandedOn) {
   EXPECT_EQ(delegate.calls, 0);
 }
 
+TEST(SheetAnswer, AllCountriesOfAnUnusableListBlameTheList) {
+  const struct {
+    std::vector<Row> rows;
+    bool excludeStrelka;
+    const char* message;
+  } cases[] = {
+      {{}, false, "The server's country list is unusable: it names no country"},
+      {{{"", "", "", ""}}, false, "The server's country list is unusable: none of its countries has a camera"},
+      {{{"A", "0", "0", "0"}, {"B", "x", "1", "1"}}, false, "none of its countries has a camera"},
+      {{{"A", "-5", "0", "0"}, {"B", "3", "0", "0"}}, false, "none of its countries has a camera"},
+      // Cameras the user's own exclusions leave out are not the list's fault.
+      {{{"A", "5", "5", "0"}}, true, "The choice holds no cameras"},
+  };
+  for (const auto& c : cases) {
+    Sheet f(c.rows);
+    SelectionChoice all;
+    all.allCountries = true;
+    all.excludeStrelka = c.excludeStrelka;
+    const auto outcome = answerSelectionSheet(f.sheet, all);
+    EXPECT_EQ(outcome.kind, SelectionOutcome::Kind::Empty) << c.message;
+    EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+    EXPECT_EQ(outcome.message.find("--all-countries"), std::string::npos) << outcome.message;
+    EXPECT_EQ(f.delegate.calls, 0);
+  }
+}
+
 TEST(SplitCountryList, TrimsBlanksAndDropsEmptyPieces) {
   EXPECT_EQ(splitCountryList(" Россия ,Латвия,, 3 ,"), (std::vector<std::string>{"Россия", "Латвия", "3"}));
   EXPECT_TRUE(splitCountryList(" , ").empty());

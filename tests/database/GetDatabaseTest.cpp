@@ -296,6 +296,30 @@ TEST_F(GetDatabaseTest, UndecodableIdentifierLeavesOnlyTheLetterM) {
   EXPECT_EQ(fetch->requests[2], "http://update.test/zpx_database/get_database/m");
 }
 
+TEST_F(GetDatabaseTest, KeywordAndIdentifierAreEscapedIntoTheirPaths) {
+  const struct {
+    std::string keyword, id, keywordSegment, idSegment;
+  } cases[] = {
+      {"ZPX1", "42", "ZPX1", "42"},
+      {"../x?y=#", "a/../b c?d", "..%2Fx%3Fy%3D%23", "a%2F..%2Fb%20c%3Fd"},
+      {"Z-._~", "%41", "Z-._~", "%2541"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    ConnectedTargetInfo fresh;
+    test::prepareRecord(fresh, c.keyword);
+    fetch->requests.clear();
+    fetch->serve("/zpx_database/get_id/" + c.keywordSegment + "m", base64(c.id));
+    fetch->serve("/zpx_database/countries", base64(kCountries));
+    fetch->serve("/zpx_database/get_database/" + c.idSegment + "m", databaseBody("2019-05-23", {}));
+    EXPECT_TRUE(service.getDatabase(fresh)) << textOf(fresh.ErrorMessage());
+    EXPECT_EQ(fresh.SsId(), c.id);  // stored as received; only the path carries it escaped
+    ASSERT_EQ(fetch->requests.size(), 3u);
+    EXPECT_EQ(fetch->requests[0], std::string(test::kBase) + "/zpx_database/get_id/" + c.keywordSegment + "m");
+    EXPECT_EQ(fetch->requests[2], std::string(test::kBase) + "/zpx_database/get_database/" + c.idSegment + "m");
+  }
+}
+
 TEST_F(GetDatabaseTest, BadCameraLineFailsWithEarlierRecordsKept) {
   const std::string good = base64("1,2,3,4,5,6,A");
   struct Case {

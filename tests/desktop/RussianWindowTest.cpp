@@ -229,6 +229,9 @@ class RussianWindowTest : public QObject {
         << Fault{When::Connect, QStringLiteral("/zpx_products/info/4820LXE"), sim::ServerFault::Refuse};
     QTest::newRow("firmware index garbled")
         << Fault{When::Connect, QStringLiteral("/zpx_products_firmware/info/4820LXE"), sim::ServerFault::Garbage};
+    QTest::newRow("firmware without version")
+        << Fault{When::Connect, QStringLiteral("/files/fw/zpx/4820lxe/4820LXE_GPS_2403150124.bin"),
+                 sim::ServerFault::Garbage};
     QTest::newRow("database cut off")
         << Fault{When::Connect, QStringLiteral("/zpx_database/get_id/4820LXEm"), sim::ServerFault::CloseMidBody};
     QTest::newRow("identification fails")

@@ -225,6 +225,10 @@ class WindowTest : public QObject {
     QTest::newRow("failed versions") << "Update Failed" << "Не обновлено";
     QTest::newRow("box caption") << "GUI AUDIO" << "Голос и графика";
     QTest::newRow("database write") << "DB Firmware Error" << "Ошибка записи базы камер";
+    QTest::newRow("GPS version missing") << "the GPS firmware from the server carries no version"
+                                         << "В прошивке GPS с сервера не указана версия";
+    QTest::newRow("unknown update type") << "the update type from the server is not one this updater knows"
+                                         << "Сервер указал тип обновления, неизвестный этой программе";
     QTest::newRow("identification") << "Error_Code_102" << "Код ошибки 102";
     QTest::newRow("server") << "Error_Code_401/ HttpStatus / the server answered 404 " << "Код ошибки 401";
     QTest::newRow("USB") << "USB is not available: LIBUSB_ERROR_NO_MEM" << "USB недоступен";

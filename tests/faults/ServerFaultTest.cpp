@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "FaultSupport.h"
+#include "server/WebServerServices.h"
 
 namespace zpx::faults {
 namespace {
@@ -143,13 +144,16 @@ std::pair<std::string, std::string> expectedScreen(const CleanConnect& clean, co
     case Request::FirmwareIndex:
       if (fault == ServerFault::Oversized) return {"Error", "Error_Code_501/ TooLarge / "};
       if (clean.indexNeedsMoreThanOneField) return {"Error", "Error_Code_501/ "};
-      return clean.rdVersionChecked ? std::pair<std::string, std::string>{"Error", "Not Error"} : std::pair<std::string, std::string>{};
+      // The RD image alone can still be named; its address is then empty.
+      return clean.rdVersionChecked ? std::pair<std::string, std::string>{"Error", std::string(version_check_text::kRdWithoutVersion)}
+                                    : std::pair<std::string, std::string>{};
     case Request::Image:
       // An image larger than any detector holds fails the fetch, saying so.
       if (fault == ServerFault::Oversized) return {"Error", "Error_Code_501/ TooLarge / "};
-      // A missing or broken image shows only when its version is read, and
-      // the comparison stores no message of its own.
-      return s.versionChecked ? std::pair<std::string, std::string>{"Error", "Not Error"} : std::pair<std::string, std::string>{};
+      // A missing or broken image shows only when its version is read, which says whose is missing.
+      if (!s.versionChecked) return {};
+      return {"Error", std::string(s.component == "RD" ? version_check_text::kRdWithoutVersion
+                                                       : version_check_text::kGpsWithoutVersion)};
   }
   return {};
 }

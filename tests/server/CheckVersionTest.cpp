@@ -93,26 +93,29 @@ class CheckUpdateVersionTest : public ::testing::Test {
 };
 
 TEST_F(CheckUpdateVersionTest, ByUpdateType) {
+  constexpr std::string_view kUntouched = "Not Error";
+  using namespace version_check_text;
   struct Case {
     std::uint32_t type;
     std::string name;
     bool gpsImage, rdImage;
     bool result;
     std::string gps, rd;  // versions stored; "" = not written
+    std::string_view message;  // ErrorMessage afterwards: what failed
   } cases[] = {
-      {0, "4820LX", true, true, true, "1707130123", "1801010456"},
-      {0, "4820LX", false, true, false, "UNKNOWN", ""},  // stops at the GPS version
-      {0, "4820LX", true, false, false, "1707130123", "UNKNOWN"},
-      {1, "H1", true, false, true, "1707130123", ""},
-      {1, "H1", false, true, false, "UNKNOWN", ""},
-      {2, "R2", false, true, true, "", "1801010456"},
-      {2, "R2", true, false, false, "", "UNKNOWN"},
-      {3, "ZPX-RA7", false, false, true, "FW:1.20.3.0000,", ""},
-      {3, "NAV-KOR1", false, false, true, "FW:1.20.3.0000,", ""},
-      {3, "RA7-BT", true, false, true, "1707130123", ""},
-      {3, "RA7-BT", false, false, false, "UNKNOWN", ""},
-      {4, "8B", true, false, true, "1707130123", ""},
-      {5, "X", true, true, false, "", ""},
+      {0, "4820LX", true, true, true, "1707130123", "1801010456", kUntouched},
+      {0, "4820LX", false, true, false, "UNKNOWN", "", kGpsWithoutVersion},  // stops at the GPS version
+      {0, "4820LX", true, false, false, "1707130123", "UNKNOWN", kRdWithoutVersion},
+      {1, "H1", true, false, true, "1707130123", "", kUntouched},
+      {1, "H1", false, true, false, "UNKNOWN", "", kGpsWithoutVersion},
+      {2, "R2", false, true, true, "", "1801010456", kUntouched},
+      {2, "R2", true, false, false, "", "UNKNOWN", kRdWithoutVersion},
+      {3, "ZPX-RA7", false, false, true, "FW:1.20.3.0000,", "", kUntouched},
+      {3, "NAV-KOR1", false, false, true, "FW:1.20.3.0000,", "", kUntouched},
+      {3, "RA7-BT", true, false, true, "1707130123", "", kUntouched},
+      {3, "RA7-BT", false, false, false, "UNKNOWN", "", kGpsWithoutVersion},
+      {4, "8B", true, false, true, "1707130123", "", kUntouched},
+      {5, "X", true, true, false, "", "", kUnknownUpdateType},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " " + c.name);
@@ -120,12 +123,21 @@ TEST_F(CheckUpdateVersionTest, ByUpdateType) {
     record.setConnectedDevice_Name(c.name);
     record.setConnectedDevice_Version_GPS_Update(std::string());
     record.setConnectedDevice_Version_RD_Update(std::string());
+    record.setErrorMessage(std::string(kUntouched));
     images(c.gpsImage, c.rdImage);
     EXPECT_EQ(Check().CheckUpdateVersion(record), c.result);
     EXPECT_EQ(record.ConnectedDevice_Version_GPS_Update(), c.gps);
     EXPECT_EQ(record.ConnectedDevice_Version_RD_Update(), c.rd);
-    EXPECT_EQ(record.ErrorMessage(), "Not Error");
+    EXPECT_EQ(textOf(record.ErrorMessage()), c.message);
   }
+}
+
+TEST_F(CheckUpdateVersionTest, ADongleAddressWithoutVersionSaysSo) {
+  record.setUpdateType(3);
+  record.setConnectedDevice_Name(std::string("ZPX-RA7"));
+  record.setDownload_Firmware_GPS_wAdd(std::string("http://files.test/GPS.bin"));
+  EXPECT_FALSE(Check().CheckUpdateVersion(record));
+  EXPECT_EQ(textOf(record.ErrorMessage()), version_check_text::kDongleWithoutVersion);
 }
 
 class SetUpdateOptionTest : public ::testing::Test {
@@ -260,12 +272,13 @@ TEST_F(SetUpdateOptionTest, OtherDongleTypeModelsUseTheUntaggedForm) {
   EXPECT_TRUE(record.ConnectedDevice_Enable_GPS_Firmware());
 }
 
-TEST_F(SetUpdateOptionTest, UnknownTypeChangesNothing) {
+TEST_F(SetUpdateOptionTest, UnknownTypeChangesNothingButSaysWhy) {
   record.setConnectedDevice_Enable_GPS_Firmware(false);
   EXPECT_FALSE(run(5));
   EXPECT_FALSE(record.ConnectedDevice_Enable_GPS_Firmware());
   EXPECT_EQ(record.VerifyBlock_GPS_UpdateData(), std::nullopt);
   EXPECT_EQ(record.ConnectedDevice_Version_GPS_Update_detail(), "");
+  EXPECT_EQ(textOf(record.ErrorMessage()), version_check_text::kUnknownUpdateType);
 }
 
 }  // namespace

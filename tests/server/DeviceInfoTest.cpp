@@ -195,5 +195,29 @@ TEST_F(GetDeviceInfoTest, NoAnswerOrNoTextFails) {
   expectFailure301(record, failure_name::kNotText);
 }
 
+// The device's name goes into the paths of both requests as one escaped
+// segment: it can neither climb out of its directory nor start a query.
+TEST(DeviceTextInPaths, IsEscapedInTheDeviceInformationAndFirmwareRequests) {
+  const struct {
+    std::string keyword, segment;
+  } cases[] = {
+      {"4820LXE", "4820LXE"},
+      {"../../x?y=#@ z", "..%2F..%2Fx%3Fy%3D%23%40%20z"},
+      {"NAV X1", "NAV%20X1"},
+  };
+  for (const auto& c : cases) {
+    auto fetch = std::make_shared<test::FakeFetch>();
+    ConnectedTargetInfo record;
+    record.setConnectedDevice_KewordForWebAcess(c.keyword);
+    record.setConnectedDevice_Enable_GPS_Firmware(true);
+    EXPECT_FALSE(WebServer_GetDeviceInfo(test::accessWith(fetch)).getDeviceInfo(record));
+    (void)WebServer_GetFirmware(test::accessWith(fetch)).getFirmware(record);
+    const auto calls = fetch->calls();
+    ASSERT_EQ(calls.size(), 2u) << c.keyword;
+    EXPECT_EQ(calls[0].url, std::string(test::kBase) + "/zpx_products/info/" + c.segment);
+    EXPECT_EQ(calls[1].url, std::string(test::kBase) + "/zpx_products_firmware/info/" + c.segment);
+  }
+}
+
 }  // namespace
 }  // namespace zpx

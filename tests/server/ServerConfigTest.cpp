@@ -26,5 +26,54 @@ TEST(ServerConfig, EnvironmentOverridesTheDefaults) {
   ::unsetenv("ZPX_PROBE_URL");
 }
 
+TEST(ServerConfig, PathPiecesKeepUnreservedCharactersAndEscapeTheRest) {
+  const struct {
+    std::string text, piece;
+  } cases[] = {
+      {"4820LXE", "4820LXE"},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"", ""},
+      {"../../x?y=#@ z", "..%2F..%2Fx%3Fy%3D%23%40%20z"},
+      {"a%2Fb", "a%252Fb"},  // an escape in the text is text, not an escape
+      {"a/b\r\n", "a%2Fb%0D%0A"},
+      {std::string("\0\x7f\xff", 3), "%00%7F%FF"},
+      {"Россия", "%D0%A0%D0%BE%D1%81%D1%81%D0%B8%D1%8F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pathPiece(c.text), c.piece) << c.text;
+}
+
+TEST(ServerConfig, UnusableAddressesAreNamed) {
+  const struct {
+    const char* address;
+    const char* problem;  // nullptr: usable
+  } cases[] = {
+      {"http://127.0.0.1:8080", nullptr},
+      {"https://update.zpx-detector.ru", nullptr},
+      {"HTTP://update.test/base", nullptr},
+      {"http://user@update.test", nullptr},
+      {"http://[::1]:8080", nullptr},
+      {"ftp://update.test", "neither http nor https"},
+      {"file:///etc/passwd", "neither http nor https"},
+      {"update.test:8080", "does not start with http"},
+      {"http://", "no host"},
+      {"http:///path", "no host"},
+      {"http://:8080", "no host"},
+      {"http://user@", "no host"},
+      {"http://[]:80", "no host"},
+      {"http://update test", "blank"},
+      {" http://update.test", "blank"},
+      {"http://update.test\t", "control character"},
+  };
+  for (const auto& c : cases) {
+    const auto problem = serverAddressProblem(c.address);
+    if (!c.problem) {
+      EXPECT_EQ(problem, std::nullopt) << c.address;
+    } else {
+      ASSERT_TRUE(problem) << c.address;
+      EXPECT_NE(problem->find(c.problem), std::string::npos) << c.address << ": " << *problem;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zpx

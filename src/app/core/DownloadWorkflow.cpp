@@ -6,6 +6,7 @@
 #include "device/MemoryImageWriter.h"
 #include "device/VerifyBlockWrite.h"
 #include "server/AnswerLimits.h"
+#include "server/ServerAccess.h"
 
 namespace zpx {
 
@@ -85,21 +86,7 @@ Bytes DownloadWorkflow::databaseCountBlock(const ByteBuffer& image) {
 
 std::string DownloadWorkflow::finishPath(const std::string& ssId) {
   // The identifier comes from the server: keep it one path segment, whatever it holds.
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string path = "/zpx_database/finish/";
-  for (unsigned char c : ssId) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      path += static_cast<char>(c);
-    } else {
-      path += '%';
-      path += kHex[c >> 4];
-      path += kHex[c & 0x0F];
-    }
-  }
-  path += 'm';
-  return path;
+  return "/zpx_database/finish/" + pathPiece(ssId) + "m";
 }
 
 bool DownloadWorkflow::writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
@@ -305,6 +292,8 @@ void DownloadWorkflow::componentFinished(Component component, bool ok, const Con
 }
 
 bool DownloadWorkflow::run() {
+  c_.services.updateCompleted = false;
+  c_.services.finishReportSent = false;
   auto record = c_.services.get(c_.services.connectedTargetInfo);
   auto transport = c_.services.get(c_.services.massStorageController);
   auto init = c_.services.get(c_.services.connectedTargetInit);
@@ -351,6 +340,9 @@ bool DownloadWorkflow::run() {
       return false;
     }
 
+    // Everything is written and read back: the update is on the detector,
+    // whatever happens to the finish report below.
+    c_.services.updateCompleted = true;
     init->getConnectedDeviceCurrentVersion(*record, *transport);  // the shown texts are what counts
     c_.presentation.setDeviceLabel(Presentation::joinFields(
         {"NO", textOf(record->ConnectedDevice_Name()), textOf(record->ConnectedDevice_Version_GPS_Current_detail()),
@@ -367,7 +359,10 @@ bool DownloadWorkflow::run() {
     // is already on the device: even a failing client leaves the success screen.
     try {
       if (c_.environment.server.fetch) {
-        (void)c_.environment.server.getPath(finishPath(textOf(record->SsId())), answer_limit::kFinishReport);
+        const auto answer =
+            c_.environment.server.getPath(finishPath(textOf(record->SsId())), answer_limit::kFinishReport);
+        // A stop cancels the request; what came back then is no answer.
+        c_.services.finishReportSent = answer.has_value() && !c_.stopping();
       }
     } catch (...) {
       auto [name, reason] = describeCurrentException();

@@ -84,6 +84,12 @@ class ViewController : public SelectDelegate {
   // True while a Connect or Download worker runs.
   bool busy() const { return running_.load() > 0; }
 
+  // The last Download put the update on the detector: true from its success
+  // screen on, while its finish report may still be on its way. Any thread.
+  bool updateCompleted() const { return services_.updateCompleted.load(); }
+  // The finish report of that Download got an answer from the server.
+  bool finishReportSent() const { return services_.finishReportSent.load(); }
+
   // Called once at the end of each workflow with true when it succeeded
   // (false when it failed or was stopped): on the worker thread, or, for a
   // failed database rebuild in slectedData, on the calling thread. Set them

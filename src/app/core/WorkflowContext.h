@@ -58,6 +58,11 @@ class WorkflowServices {
   // The server's switches as the device information gave them (for the plan).
   std::shared_ptr<const OfferedComponents> offered;
 
+  // The last Download put the update on the detector (its success screen is
+  // shown), and whether its finish report then reached the server.
+  std::atomic<bool> updateCompleted{false};
+  std::atomic<bool> finishReportSent{false};
+
  private:
   mutable std::mutex mutex_;  // guards the fields' pointers
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <string_view>
 
+#include "server/WebServerServices.h"
 #include "usb/LibusbLink.h"
 
 namespace zpx::desktop {
@@ -27,6 +28,10 @@ constexpr Exact kExact[] = {
     {"Image Firmware Error", "core_image_error"},
     {"Error - 701", "core_error_701"},
     {"Not Error", "core_not_error"},
+    {version_check_text::kGpsWithoutVersion, "core_gps_no_version"},
+    {version_check_text::kRdWithoutVersion, "core_rd_no_version"},
+    {version_check_text::kDongleWithoutVersion, "core_dongle_no_version"},
+    {version_check_text::kUnknownUpdateType, "core_unknown_update_type"},
     {kNoPermissionStatus, "core_no_permission"},
     {"the device's interface is not the expected one", "core_wrong_interface"},
 };

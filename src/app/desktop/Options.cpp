@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "server/ServerAccess.h"
+
 namespace zpx::desktop {
 
 namespace {
@@ -12,6 +14,12 @@ bool parsePace(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
   return result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value >= 0.0;
+}
+
+// A server address that cannot work is refused now, not as a missing connection later.
+std::optional<std::string> addressProblem(const std::string& option, const std::string& address) {
+  if (auto why = serverAddressProblem(address)) return option + " \"" + address + "\" cannot be used: " + *why;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -57,8 +65,10 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
       paceGiven = true;
     } else if (argument == "--server") {
       problem = value(options.server);
+      if (!problem) problem = addressProblem(argument, options.server);
     } else if (argument == "--probe-url") {
       problem = value(options.probeUrl);
+      if (!problem) problem = addressProblem(argument, options.probeUrl);
     } else if (argument == "--autorun") {
       problem = flag(options.autorun);
     } else if (argument == "--snapshot-dir") {

@@ -24,10 +24,11 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+int closingSignal = 0;  // the signal that closed the window; 0 when none did
 
 // Async-signal-safe: only wakes the event loop, which closes the window.
-void onTerminate(int) {
-  const char byte = 1;
+void onTerminate(int signal) {
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
@@ -37,8 +38,8 @@ void closeOnSignals(QWidget& window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
   QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
-    char byte;
-    [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
+    char byte = 0;
+    if (::read(signalPipe[0], &byte, 1) == 1) closingSignal = byte;
     notifier->setEnabled(false);
     window.close();
   });
@@ -167,5 +168,8 @@ int main(int argc, char* argv[]) {
   }
   const int status = app.exec();
   window.shutdown();
+  // Stopped by a signal: the shell's 128 + signal, unless the detector was
+  // already updated (then only the finish report may have been cut short).
+  if (closingSignal != 0 && !window.controller().updateCompleted()) return 128 + closingSignal;
   return status;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SheetAnswer.h"
+#include "server/ServerAccess.h"
 
 namespace zpx::terminal {
 namespace {
@@ -13,6 +14,12 @@ std::optional<double> parseFactor(const std::string& text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
   return value;
+}
+
+// A server address that cannot work is refused now, not as a missing connection later.
+std::optional<std::string> addressProblem(const std::string& option, const std::string& address) {
+  if (auto why = serverAddressProblem(address)) return option + " \"" + address + "\" cannot be used: " + *why;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -58,8 +65,10 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
       problem = value(options.model);
     } else if (arg == "--server") {
       problem = value(options.server);
+      if (!problem) problem = addressProblem(arg, options.server);
     } else if (arg == "--probe-url") {
       problem = value(options.probeUrl);
+      if (!problem) problem = addressProblem(arg, options.probeUrl);
     } else if (arg == "--pace") {
       problem = value(text);
       if (!problem) {

@@ -93,6 +93,15 @@ SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const Se
   }
   for (std::size_t row : rows) outcome.cameras += contribution(sheet, row, choice);
 
+  if (choice.allCountries) {
+    // Every country was asked for: when that is nothing, the server's list is at fault.
+    std::int64_t claimed = 0;
+    for (std::size_t row : rows) claimed += contribution(sheet, row, SelectionChoice{});
+    if (rows.empty() || claimed <= 0) {
+      outcome.message = text(rows.empty() ? "cli_country_list_empty" : "cli_country_list_without_cameras");
+      return outcome;
+    }
+  }
   if (rows.empty()) {
     outcome.message = "No country chosen: choose some with --countries NAME,... or take all with --all-countries.";
     return outcome;

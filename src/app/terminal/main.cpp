@@ -39,14 +39,18 @@ using namespace zpx::terminal;
 std::mutex gSignalMutex;
 MainLoop* gLoop = nullptr;
 TerminalSurface* gSurface = nullptr;
+const ViewController* gController = nullptr;
 
 // Ctrl-C (or SIGTERM) stops the workflows and ends with 130 (see
 // Interrupts.h for a Ctrl-C during a write); a second one, or a stop that
 // takes more than three seconds (a device transfer that does not return),
-// ends the process at once. Signals are blocked in every thread and taken
-// here with sigwait, so the reaction is ordinary code.
+// ends the process at once. Once the update is on the detector only the
+// finish report can be cut short: the run still ends with 0. Signals are
+// blocked in every thread and taken here with sigwait, so the reaction is
+// ordinary code.
 void watchSignals(sigset_t signals) {
   InterruptState state;
+  int code = kExitInterrupted;
   for (;;) {
     int signal = 0;
     while (sigwait(&signals, &signal) != 0) {
@@ -61,12 +65,13 @@ void watchSignals(sigset_t signals) {
       gSurface->diagnostic(text("cli_write_warning"));
       continue;
     }
-    if (gLoop) gLoop->quit(kExitInterrupted);
+    if (gController && gController->updateCompleted()) code = kExitCompleted;
+    if (gLoop) gLoop->quit(code);
     break;
   }
   timespec grace{3, 0};
   sigtimedwait(&signals, nullptr, &grace);
-  _exit(kExitInterrupted);
+  _exit(code);
 }
 
 std::string withoutTrailingSlash(std::string url) {
@@ -189,6 +194,10 @@ int main(int argc, char** argv) {
       }
     };
     controller.onDownloadFinished = [&loop](bool ok) { loop.quit(ok ? kExitCompleted : kExitFailed); };
+    {
+      std::lock_guard lock(gSignalMutex);
+      gController = &controller;
+    }
 
     if (demo) {
       surface.note(text(demo->server() ? "cli_demo_builtin_server" : "cli_demo_server", {model, config.baseAddress}));
@@ -207,6 +216,16 @@ int main(int argc, char** argv) {
     });
     loop.close();
     controller.shutdown();
+    {
+      std::lock_guard lock(gSignalMutex);
+      gController = nullptr;
+    }
+    // Stopped while the finish report was on its way: the detector is updated all the same.
+    if (controller.updateCompleted() && !controller.finishReportSent() && code != kExitFailed) {
+      surface.finish();
+      std::cerr << "zpx-update: " << text("cli_report_not_sent") << '\n';
+      code = kExitCompleted;
+    }
   }
   surface.finish();
   if (code == kExitInterrupted) std::cerr << "zpx-update: " << text("cli_interrupted") << '\n';

@@ -147,6 +147,22 @@
         <source>Not Error</source>
         <translation>Not Error</translation>
     </message>
+    <message id="core_gps_no_version">
+        <source>the GPS firmware from the server carries no version</source>
+        <translation>the GPS firmware from the server carries no version</translation>
+    </message>
+    <message id="core_rd_no_version">
+        <source>the RD firmware from the server carries no version</source>
+        <translation>the RD firmware from the server carries no version</translation>
+    </message>
+    <message id="core_dongle_no_version">
+        <source>the firmware address from the server carries no version</source>
+        <translation>the firmware address from the server carries no version</translation>
+    </message>
+    <message id="core_unknown_update_type">
+        <source>the update type from the server is not one this updater knows</source>
+        <translation>the update type from the server is not one this updater knows</translation>
+    </message>
     <message id="core_no_permission">
         <source>no permission to open the device: install the udev rule</source>
         <translation>no permission to open the device: install the udev rule</translation>
@@ -298,6 +314,14 @@
         <source>No countries chosen (--countries): taking all of them.</source>
         <translation>No countries chosen (--countries): taking all of them.</translation>
     </message>
+    <message id="cli_country_list_empty">
+        <source>The server's country list is unusable: it names no country, so there is nothing to write.</source>
+        <translation>The server's country list is unusable: it names no country, so there is nothing to write.</translation>
+    </message>
+    <message id="cli_country_list_without_cameras">
+        <source>The server's country list is unusable: none of its countries has a camera, so there is nothing to write.</source>
+        <translation>The server's country list is unusable: none of its countries has a camera, so there is nothing to write.</translation>
+    </message>
     <message id="cli_chosen">
         <source>Chosen: %1 cameras.</source>
         <translation>Chosen: %1 cameras.</translation>
@@ -341,6 +365,10 @@
     <message id="cli_demo_server_failed">
         <source>the demo's update server could not start: %1</source>
         <translation>the demo's update server could not start: %1</translation>
+    </message>
+    <message id="cli_report_not_sent">
+        <source>The update is complete; its report to the update server was not sent.</source>
+        <translation>The update is complete; its report to the update server was not sent.</translation>
     </message>
     <message id="cli_interrupted">
         <source>interrupted</source>

@@ -147,6 +147,22 @@
         <source>Not Error</source>
         <translation>Причина не сообщается</translation>
     </message>
+    <message id="core_gps_no_version">
+        <source>the GPS firmware from the server carries no version</source>
+        <translation>В прошивке GPS с сервера не указана версия</translation>
+    </message>
+    <message id="core_rd_no_version">
+        <source>the RD firmware from the server carries no version</source>
+        <translation>В прошивке радар-детектора с сервера не указана версия</translation>
+    </message>
+    <message id="core_dongle_no_version">
+        <source>the firmware address from the server carries no version</source>
+        <translation>В адресе прошивки с сервера не указана версия</translation>
+    </message>
+    <message id="core_unknown_update_type">
+        <source>the update type from the server is not one this updater knows</source>
+        <translation>Сервер указал тип обновления, неизвестный этой программе</translation>
+    </message>
     <message id="core_no_permission">
         <source>no permission to open the device: install the udev rule</source>
         <translation>Нет прав на доступ к детектору: установите правило доступа из пакета программы и переподключите детектор</translation>
@@ -298,6 +314,14 @@
         <source>No countries chosen (--countries): taking all of them.</source>
         <translation>Страны не выбраны (--countries): записываются все.</translation>
     </message>
+    <message id="cli_country_list_empty">
+        <source>The server's country list is unusable: it names no country, so there is nothing to write.</source>
+        <translation>Список стран с сервера непригоден: в нём нет ни одной страны, записывать нечего.</translation>
+    </message>
+    <message id="cli_country_list_without_cameras">
+        <source>The server's country list is unusable: none of its countries has a camera, so there is nothing to write.</source>
+        <translation>Список стран с сервера непригоден: ни в одной его стране нет камер, записывать нечего.</translation>
+    </message>
     <message id="cli_chosen">
         <source>Chosen: %1 cameras.</source>
         <translation>Выбрано камер: %1.</translation>
@@ -341,6 +365,10 @@
     <message id="cli_demo_server_failed">
         <source>the demo's update server could not start: %1</source>
         <translation>встроенный сервер обновлений не запустился: %1</translation>
+    </message>
+    <message id="cli_report_not_sent">
+        <source>The update is complete; its report to the update server was not sent.</source>
+        <translation>Обновление завершено; отчёт о нём на сервер обновлений не отправлен.</translation>
     </message>
     <message id="cli_interrupted">
         <source>interrupted</source>
