@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
+#include "MainLoop.h"
+#include "TerminalSurface.h"
 #include "Texts.h"
 #include "TranslationTable.h"
+#include "server/WebServerServices.h"
 
 namespace zpx::terminal {
 namespace {
@@ -89,6 +93,38 @@ TEST(Texts, LookupInBothLanguages) {
   EXPECT_EQ(text("cli_chosen", {"60"}), "Chosen: 60 cameras.");
   EXPECT_EQ(windowText("str_ready_under"), text("cli_str_ready_under"));  // the terminal's variant
   EXPECT_EQ(text("no_such_id"), "no_such_id");
+}
+
+// A failed Connect's two lines: the core's fixed texts in the user's
+// language, any other text (a server's detail) as it came.
+TEST(Texts, TheFailureLinesShowTheCoresFixedTextsInTheUsersLanguage) {
+  const struct {
+    Language language;
+    std::string lower;
+    std::string upperShown, lowerShown;
+  } cases[] = {
+      {Language::English, std::string(version_check_text::kGpsWithoutVersion), "Error",
+       "  the GPS firmware from the server carries no version"},
+      {Language::Russian, std::string(version_check_text::kGpsWithoutVersion), "Ошибка",
+       "  В прошивке GPS с сервера не указана версия"},
+      {Language::Russian, std::string(version_check_text::kUnknownUpdateType), "Ошибка",
+       "  Сервер указал тип обновления, неизвестный этой программе"},
+      {Language::Russian, "Error_Code_301/ FieldMissing / field 21 is missing ", "Ошибка",
+       "  Error_Code_301/ FieldMissing / field 21 is missing "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lower);
+    setLanguage(c.language);
+    MainLoop loop;
+    std::ostringstream out, err;
+    TerminalSurface surface(loop, out, err, TerminalStyle{}, SurfaceOptions{});
+    surface.setInfoLinesRed();
+    surface.setUpperText("Error");
+    surface.setLowerText(c.lower);
+    EXPECT_EQ(err.str(), c.upperShown + "\n" + c.lowerShown + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
+  setLanguage(Language::English);
 }
 
 }  // namespace

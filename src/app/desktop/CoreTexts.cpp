@@ -3,38 +3,11 @@
 #include <QCoreApplication>
 #include <string_view>
 
-#include "server/WebServerServices.h"
-#include "usb/LibusbLink.h"
+#include "app/core/FixedTexts.h"
 
 namespace zpx::desktop {
 
 namespace {
-
-struct Exact {
-  std::string_view value;
-  const char* id;
-};
-
-// Whole texts the workflows and the device link show as they are.
-constexpr Exact kExact[] = {
-    {"Error", "core_error"},
-    {"Update Failed", "core_update_failed"},
-    {"GUI AUDIO", "core_gui_audio"},
-    {"STRELKA", "core_strelka"},
-    {"RD Firmware Error", "core_rd_error"},
-    {"GPS Firmware Error", "core_gps_error"},
-    {"DB Firmware Error", "core_db_error"},
-    {"Audio Firmware Error", "core_audio_error"},
-    {"Image Firmware Error", "core_image_error"},
-    {"Error - 701", "core_error_701"},
-    {"Not Error", "core_not_error"},
-    {version_check_text::kGpsWithoutVersion, "core_gps_no_version"},
-    {version_check_text::kRdWithoutVersion, "core_rd_no_version"},
-    {version_check_text::kDongleWithoutVersion, "core_dongle_no_version"},
-    {version_check_text::kUnknownUpdateType, "core_unknown_update_type"},
-    {kNoPermissionStatus, "core_no_permission"},
-    {"the device's interface is not the expected one", "core_wrong_interface"},
-};
 
 // Texts with a variable English detail after a fixed head. Another language
 // shows its sentence alone: the detail stays in English in the logs and in
@@ -80,9 +53,7 @@ std::string_view errorCode(std::string_view text) {
 
 QString shownText(const std::string& coreText) {
   const std::string_view text = coreText;
-  for (const Exact& exact : kExact) {
-    if (text == exact.value) return translated(exact.id, qs(text));
-  }
+  if (const char* id = fixedTextId(text)) return translated(id, qs(text));
   for (const Headed& headed : kHeaded) {
     if (text.size() > headed.head.size() && text.substr(0, headed.head.size()) == headed.head) {
       const QString sentence = translated(headed.id, qs(headed.english));

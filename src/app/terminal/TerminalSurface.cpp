@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "Texts.h"
+#include "app/core/FixedTexts.h"
 #include "database/SelectionDBViewController.h"
 
 namespace zpx::terminal {
@@ -18,6 +19,13 @@ bool isPercentText(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
   return i > 0 && text.compare(i, std::string::npos, " %") == 0;
+}
+
+// A fixed core text ("Error", what a failed version check lacks...) in the
+// user's language; any other text as it is.
+std::string inLanguage(const std::string& coreText) {
+  const char* id = fixedTextId(coreText);
+  return id ? text(id) : coreText;
 }
 
 // The window's "empty" text is a blank, which a line does not need.
@@ -155,7 +163,7 @@ void TerminalSurface::setUpperText(const std::string& text) {
     const bool success = text == windowText("str_download_success");
     if (text == windowText("str_download_fail")) failed_ = true;
     if (success || failed_) writing_ = false;
-    if (!isBlankText(text)) report(text, red_ ? Colour::Red : Colour::Bold, success);
+    if (!isBlankText(text)) report(inLanguage(text), red_ ? Colour::Red : Colour::Bold, success);
   });
 }
 
@@ -163,7 +171,7 @@ void TerminalSurface::setLowerText(const std::string& text) {
   apply([&] {
     if (isPercentText(text) || text == lower_) return;
     lower_ = text;
-    if (!isBlankText(text)) report("  " + text, red_ ? Colour::Red : Colour::Plain);
+    if (!isBlankText(text)) report("  " + inLanguage(text), red_ ? Colour::Red : Colour::Plain);
   });
 }
 
