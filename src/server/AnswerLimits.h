@@ -21,8 +21,8 @@ inline constexpr BodyLimit kFirmwareIndex{64 * kKiB, BodyLimit::Beyond::Fail, "f
 inline constexpr BodyLimit kDatabaseIdentifier{4 * kKiB, BodyLimit::Beyond::Fail, "database identifier"};
 // A few hundred countries with three counts each.
 inline constexpr BodyLimit kCountryList{256 * kKiB, BodyLimit::Beyond::Fail, "country list"};
-// Whatever a detector's flash can hold.
-inline constexpr BodyLimit kFirmwareImage{16 * kMiB, BodyLimit::Beyond::Fail, "firmware image"};
+// Whatever a detector's flash can hold; an error page is no image.
+inline constexpr BodyLimit kFirmwareImage{16 * kMiB, BodyLimit::Beyond::Fail, "firmware image", true};
 // Millions of cameras.
 inline constexpr BodyLimit kCameraDatabase{256 * kMiB, BodyLimit::Beyond::Fail, "camera database"};
 // Its answer is never looked at.

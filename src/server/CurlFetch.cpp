@@ -27,13 +27,21 @@ struct Download {
   Bytes body;
   std::size_t limit = 0;  // bytes kept at most
   bool discardBeyond = false;  // past the limit: keep the head and stop, successfully
+  bool successOnly = false;    // a status outside 2xx gives no body
   bool overLimit = false;
   bool reserved = false;
 };
 
+bool successStatus(CURL* easy) {
+  long status = 0;
+  return curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 && status <= 299;
+}
+
 std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
   auto* download = static_cast<Download*>(user);
   const std::size_t length = size * count;  // curl promises size == 1
+  // Only the final answer's body arrives here (redirects are followed first).
+  if (download->successOnly && !successStatus(download->easy)) return 0;  // aborts: the error page is not kept
   const std::size_t room = download->limit - download->body.size();
   if (length > room) {
     download->overLimit = true;
@@ -87,6 +95,7 @@ std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSecond
   download.easy = easy.get();
   download.limit = effective.maxBytes;
   download.discardBeyond = limit.beyond == BodyLimit::Beyond::Discard;
+  download.successOnly = limit.successOnly;
 
   CURL* e = easy.get();
   bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
@@ -112,6 +121,9 @@ std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSecond
   if (!ok) return std::nullopt;
 
   const CURLcode result = curl_easy_perform(e);
+  // Also an error answer without a body, or one announced above the limit:
+  // an error answer is no body, not an oversized one.
+  if (download.successOnly && !successStatus(e)) return std::nullopt;
   if (download.overLimit && download.discardBeyond) return std::move(download.body);  // cut short on purpose
   const bool tooLarge = download.overLimit || result == CURLE_FILESIZE_EXCEEDED;
   if (tooLarge && !cancelled_.load()) throw BodyTooLarge(effective);

@@ -7,7 +7,9 @@
 // at most kMaxRedirects redirects are followed; a body is held only up to its
 // request's limit (beyond it the transfer stops), and never beyond the
 // fetch's own ceiling, which lowers every request's limit. The HTTP status
-// is ignored: an error page is a body like any other.
+// is ignored (an error page is a body like any other) unless the request
+// asks for a 2xx answer: then any other status gives no body, and the error
+// page is not read.
 // Local caches are bypassed.
 #pragma once
 

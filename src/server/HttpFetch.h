@@ -1,7 +1,8 @@
 // HttpFetch: one synchronous HTTP GET.
 //
-// Only the body counts: the status and headers are ignored, and a transfer
-// that fails (no connection, time-out, refused scheme) yields no body. Every
+// Only the body counts: headers are ignored, the status too unless the
+// request asks for a 2xx answer (BodyLimit::successOnly), and a transfer that
+// fails (no connection, time-out, refused scheme) yields no body. Every
 // request says how much of a body it may keep (BodyLimit, see
 // AnswerLimits.h): a longer body either fails the request with BodyTooLarge
 // or is cut to the limit, the rest left unread. Safe to use
@@ -25,6 +26,9 @@ struct BodyLimit {
   std::size_t maxBytes = 0;
   Beyond beyond = Beyond::Fail;
   const char* what = "answer";  // names the answer in the failure's reason
+  // Only a 2xx answer carries a body; any other status yields none, as a
+  // failed transfer does (an error page is no firmware).
+  bool successOnly = false;
 };
 
 // "the <what> from the server is larger than <limit>".
@@ -39,7 +43,8 @@ void applyBodyLimit(const BodyLimit& limit, std::optional<Bytes>& body);
 class HttpFetch {
  public:
   virtual ~HttpFetch() = default;
-  // The body of a GET of `url`, or nothing when the transfer failed. Throws
+  // The body of a GET of `url`, or nothing when the transfer failed (or, with
+  // limit.successOnly, was answered with a status outside 2xx). Throws
   // BodyTooLarge for a body above limit.maxBytes when limit.beyond is Fail.
   virtual std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) = 0;
 

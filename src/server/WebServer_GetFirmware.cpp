@@ -39,8 +39,9 @@ bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
       if (!(record.*component.enabled)()) continue;
       const std::string& address = fieldAt(fields, index);
       (record.*component.setAddress)(address);
-      // Fetched as the index gives it; a failed download only leaves the image
-      // absent, while one larger than any detector holds fails the fetch.
+      // Fetched as the index gives it; a failed download (an error status
+      // included) only leaves the image absent, and the Download refuses to
+      // write it, while one larger than any detector holds fails the fetch.
       BodyLimit limit = answer_limit::kFirmwareImage;
       limit.what = component.what;
       auto body = access_.fetch->get(address, access_.config.serverTimeoutSeconds, limit);

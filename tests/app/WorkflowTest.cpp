@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -866,6 +867,80 @@ TEST(DownloadFailures, ReadBackDifferenceFailsTheComponentAndSkipsTheRest) {
     }
   }
   EXPECT_EQ(covered, (std::set<std::string>(order.begin(), order.end())));
+}
+
+// An image the server answered with an error status, or with nothing, is no
+// image: its component fails before anything of it is written, whether or not
+// a version check would have noticed, and no finish report goes out.
+TEST(DownloadFailures, AnImageAnsweredWithAnErrorOrNothingFailsItsComponent) {
+  enum Slot { Rd, Gps, Audio, Image };
+  struct Case {
+    const char* what;
+    const char* model;
+    Slot slot;
+    int status;
+    const char* body;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"dongle GPS, 404 page", "ZPX-RA7", Gps, 404, "<html>404 not found</html>", "GPS Firmware Error"},
+      {"dongle GPS, 503 without a body", "NAV-KOR1", Gps, 503, "", "GPS Firmware Error"},
+      {"type 1 RD, 404 page", "NAV X1", Rd, 404, "<html>404 not found</html>", "RD Firmware Error"},
+      {"type 4 RD, 500 page", "X500", Rd, 500, "<html>Internal Server Error</html>", "RD Firmware Error"},
+      {"audio, 404 page", "NAV X1", Audio, 404, "<html>404 not found</html>", "Audio Firmware Error"},
+      {"display image, 403 page", "X500", Image, 403, "<html>Forbidden</html>", "Image Firmware Error"},
+      {"audio, empty 200 answer", "RA7-BT", Audio, 200, "", "Audio Firmware Error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Learn where the image lives, then answer it as the case says.
+    Harness probe(c.model);
+    ASSERT_TRUE(probe.connect());
+    auto offered = probe.vc->connectedTargetInfo();
+    const Text urls[] = {offered->Download_Firmware_RD_wAdd(), offered->Download_Firmware_GPS_wAdd(),
+                         offered->Download_Firmware_AUDIO_wAdd(), offered->Download_Firmware_IMAGE_wAdd()};
+    const std::string url = textOf(urls[c.slot]);
+    const std::string base = probe.demo->serverConfig().baseAddress;
+    ASSERT_EQ(url.rfind(base, 0), 0u) << url;
+    sim::Route answer;
+    answer.body = Bytes(c.body, c.body + std::strlen(c.body));
+    answer.status = c.status;
+    probe.server().setRoute(url.substr(base.size()), answer);
+
+    Harness h(c.model);
+    h.makeController(std::make_shared<sim::SimulatedAttacher>(h.demo->device()), probe.demo->serverConfig());
+    ASSERT_TRUE(h.connect()) << h.last("lower:");
+    auto r = h.vc->connectedTargetInfo();
+    const ByteBuffer images[] = {r->Download_Firmware_RD(), r->Download_Firmware_GPS(), r->Download_Firmware_AUDIO(),
+                                 r->Download_Firmware_IMAGE()};
+    EXPECT_EQ(sizeOf(images[c.slot]), 0u);
+    // Where the component's image would go, in the memory it would be written to.
+    const std::uint8_t star = r->isIncludeStar() ? 1 : 0;
+    const std::pair<std::uint8_t, std::uint32_t> places[] = {{2, r->Info_RD_App_StartAddress()},
+                                                             {star, r->Info_GPS_App_StartAddress()},
+                                                             {3, r->Info_Audio_SaveAddress()},
+                                                             {3, r->Info_Image_SaveAddress()}};
+    const auto [code, start] = places[c.slot];
+    const Bytes before = h.device().peek(code, start, 4096);
+    probe.server().clearRequests();
+
+    EXPECT_FALSE(h.download());
+    EXPECT_EQ(h.last("lower:"), std::string("lower:") + c.text);
+    EXPECT_EQ(h.last("upper:"), "upper:str_download_fail");
+    EXPECT_EQ(h.last("device:"),
+              "device:NO|" + textOf(r->ConnectedDevice_Name()) + "|Update Failed|Update Failed|FAIL");
+    EXPECT_EQ(h.device().peek(code, start, 4096), before);
+    for (const auto& t : h.device().transactions()) {
+      EXPECT_FALSE(t.operation == kOpWrite && t.memoryCode == code && t.address() == start)
+          << "the failed component's first page was written";
+    }
+    for (const std::string& request : probe.server().requests())
+      EXPECT_NE(request.rfind("/zpx_database/finish/", 0), 0u) << "finish report after a failure";
+    const auto failed = h.observer->all<ComponentFinished>();
+    ASSERT_FALSE(failed.empty());
+    EXPECT_FALSE(failed.back().ok);
+    EXPECT_EQ(failed.back().failure.category, FailureCategory::ServerAnswerUnusable);
+  }
 }
 
 TEST(DownloadFailures, RebuildAboveTheCameraLimitShows701AndWritesNothing) {

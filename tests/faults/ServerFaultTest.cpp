@@ -4,8 +4,9 @@
 // The client's time-outs are short (ZPX_FAULT_TIMEOUT seconds, 0.5 by
 // default) and a delayed answer comes three times later, so a time-out costs
 // little; the client refuses bodies above 1 MiB, so an oversized answer ends
-// at once. Only the body counts: an error status that still carries the
-// route's body changes nothing, and so does any body at all for the probe.
+// at once. Only the body counts, except for images: an error status that still
+// carries the route's body changes nothing, and so does any body at all for
+// the probe, but an image answered with an error status is a missing image.
 #include <algorithm>
 #include <charconv>
 
@@ -128,7 +129,8 @@ CleanConnect cleanConnect(const std::string& model) {
 // What a fault on this request must leave on the screen: empty for success,
 // otherwise the upper and the lower line (a lower line ending in "/" is a prefix).
 std::pair<std::string, std::string> expectedScreen(const CleanConnect& clean, const Served& s, ServerFault fault) {
-  if (fault == ServerFault::ErrorStatus) return {};  // the route's body, only the status is wrong
+  // The route's body, only the status is wrong: that counts for images alone.
+  if (fault == ServerFault::ErrorStatus && s.kind != Request::Image) return {};
   // The probe keeps the head of an oversized page: a body came back.
   const bool anyBody = fault == ServerFault::Garbage || fault == ServerFault::Oversized;
   switch (s.kind) {
@@ -150,7 +152,7 @@ std::pair<std::string, std::string> expectedScreen(const CleanConnect& clean, co
     case Request::Image:
       // An image larger than any detector holds fails the fetch, saying so.
       if (fault == ServerFault::Oversized) return {"Error", "Error_Code_501/ TooLarge / "};
-      // A missing or broken image shows only when its version is read, which says whose is missing.
+      // A missing, broken or refused image shows only when its version is read, which says whose is missing.
       if (!s.versionChecked) return {};
       return {"Error", std::string(s.component == "RD" ? version_check_text::kRdWithoutVersion
                                                        : version_check_text::kGpsWithoutVersion)};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -49,6 +50,44 @@ TEST_F(CurlFetchTest, StatusIsIgnoredAnErrorPageIsABody) {
   server.setFault("/err", ServerFault::ErrorStatus);
   EXPECT_EQ(text(fetch.get(url("/err"), kTimeout, kWhole)), "<html>Internal error</html>");
   EXPECT_EQ(text(fetch.get(url("/no/such/path"), kTimeout, kWhole)), "");  // 404, empty body
+}
+
+TEST_F(CurlFetchTest, ARequestForA2xxAnswerGetsNoBodyFromAnyOther) {
+  BodyLimit successOnly = kWhole;
+  successOnly.successOnly = true;
+  Route hop;
+  hop.status = 302;
+  hop.location = "/ok";
+  server.setRoute("/hop", hop);
+  server.setRoute("/ok", "image");
+  struct Case {
+    const char* path;
+    int status;
+    const char* body;
+    const char* expected;
+  } cases[] = {
+      {"/ok", 200, "image", "image"},
+      {"/empty", 200, "", ""},
+      {"/created", 201, "made", "made"},
+      {"/hop", 0, nullptr, "image"},  // only the answer at the end of a redirect counts
+      {"/gone", 404, "<html>404 not found</html>", "<none>"},
+      {"/broken", 500, "<html>500</html>", "<none>"},
+      {"/bare", 503, "", "<none>"},
+      {"/stuck", 302, "no location", "<none>"},
+      {"/no/such/path", 0, nullptr, "<none>"},  // the server's own 404
+  };
+  for (const auto& c : cases) {
+    if (c.body) {
+      Route route;
+      route.body = Bytes(c.body, c.body + std::strlen(c.body));
+      route.status = c.status;
+      server.setRoute(c.path, route);
+    }
+    EXPECT_EQ(text(fetch.get(url(c.path), kTimeout, successOnly)), c.expected) << c.path;
+  }
+  // The error page does not count as oversized either.
+  CurlFetch small(8);
+  EXPECT_EQ(small.get(url("/gone"), kTimeout, successOnly), std::nullopt);
 }
 
 TEST_F(CurlFetchTest, BrokenTransfersGiveNoBody) {

@@ -142,9 +142,7 @@ TEST_F(ServicesOverHttpTest, UnfetchableImagesAreAbsentNotFatal) {
   EXPECT_EQ(record.Download_Firmware_RD(), nullptr);
   EXPECT_EQ(record.Download_Firmware_GPS(), nullptr);
   EXPECT_EQ(record.Download_Firmware_AUDIO(), nullptr);
-  ASSERT_NE(record.Download_Firmware_IMAGE(), nullptr);  // an error page is stored as it came
-  EXPECT_EQ(std::string(record.Download_Firmware_IMAGE()->begin(), record.Download_Firmware_IMAGE()->end()),
-            "<html>404</html>");
+  EXPECT_EQ(record.Download_Firmware_IMAGE(), nullptr);  // an error page is no image
 
   record.setUpdateType(0);
   EXPECT_FALSE(WebServer_CheckVersion().CheckUpdateVersion(record));
