@@ -402,22 +402,23 @@ void installDemoCatalog(TestUpdateServer& server) {
   }
 }
 
-bool configureDemoDevice(SimulatedDevice& device, const std::string& model) {
+bool configureDemoDevice(SimulatedDevice& device, const std::string& model, std::optional<int> nameEntry) {
   const ModelSpec* spec = findSpec(model);
-  if (!spec) return false;
+  if (!spec || (nameEntry && *nameEntry != 0 && *nameEntry != 1)) return false;
   const DemoModel& m = spec->model;
+  const int entry = nameEntry.value_or(spec->entry);
   device.setInquiry(m.star);
   const std::uint8_t mainMemory = m.star ? 1 : 0;
 
   Bytes nameBlock(spec->nameBlock.begin(), spec->nameBlock.end());
   nameBlock.push_back(0);
-  device.poke(mainMemory, kNameBlockAddress[spec->entry], nameBlock);
+  device.poke(mainMemory, kNameBlockAddress[entry], nameBlock);
 
   // Where the version reading looks for the GPS block (update type 2 keeps
   // its RD block there; type 0 always reads it from the main memory's code 0).
   const std::uint8_t gpsMemory = (m.updateType == 0 || m.updateType == 2) ? 0 : mainMemory;
-  if (!spec->gpsVerify.empty()) device.pokeText(gpsMemory, kGpsVerifyAddress[spec->entry], spec->gpsVerify);
-  if (m.updateType == 0 && !spec->rdVerify.empty()) device.pokeText(1, kRdVerifyAddress[spec->entry], spec->rdVerify);
+  if (!spec->gpsVerify.empty()) device.pokeText(gpsMemory, kGpsVerifyAddress[entry], spec->gpsVerify);
+  if (m.updateType == 0 && !spec->rdVerify.empty()) device.pokeText(1, kRdVerifyAddress[entry], spec->rdVerify);
   return true;
 }
 

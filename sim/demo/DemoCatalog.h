@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +46,10 @@ std::string demoDatabaseId(const std::string& keyword);
 void installDemoCatalog(TestUpdateServer& server);
 
 // Makes `device` the named model as it leaves the factory (older firmware).
-// Returns false for an unknown model.
-bool configureDemoDevice(SimulatedDevice& device, const std::string& model);
+// `nameEntry` (0 or 1) puts the name block, and the verify blocks that go
+// with it, at the other entry of kNameBlockAddress than the model's own.
+// Returns false for an unknown model or entry.
+bool configureDemoDevice(SimulatedDevice& device, const std::string& model, std::optional<int> nameEntry = {});
 
 // A ready demo: a started test server holding the catalog (unless an outside
 // server is given), a simulated device of the model, and the configuration

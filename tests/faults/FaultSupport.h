@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/core/ViewController.h"
+#include "device/ConnectedTargetInit.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
 
@@ -364,19 +365,20 @@ struct Rig {
   Outcome connected, downloaded;
   std::string label;
 
-  Rig(const std::string& model, ServerAccess server, bool trace, std::shared_ptr<Pacer> pacer = nullptr)
+  // nameEntry: the name block at this entry rather than the model's own.
+  Rig(const std::string& model, ServerAccess server, bool trace, std::shared_ptr<Pacer> pacer = nullptr,
+      std::optional<int> nameEntry = std::nullopt)
       : label(model) {
-    if (!sim::configureDemoDevice(*device, model)) throw std::runtime_error("unknown demo model " + model);
-    std::shared_ptr<BulkPipes> pipes = device;
-    if (trace) pipes = tracer = std::make_shared<TracingPipes>(device);
-    AppEnvironment env;
-    env.attacher = std::make_shared<DirectAttacher>(pipes);
-    env.server = std::move(server);
-    env.pacer = pacer ? std::move(pacer) : std::make_shared<NoPacer>();
-    vc = std::make_unique<ViewController>(surface, std::move(env));
-    vc->onConnectFinished = [this](bool ok) { connected.set(ok); };
-    vc->onDownloadFinished = [this](bool ok) { downloaded.set(ok); };
-    vc->viewDidLoad();
+    if (!sim::configureDemoDevice(*device, model, nameEntry)) throw std::runtime_error("unknown demo model " + model);
+    start(std::move(server), trace, std::move(pacer));
+  }
+  // A fresh controller over a device as an earlier case left it, plugged in
+  // again (its faults gone).
+  Rig(std::shared_ptr<sim::SimulatedDevice> existing, const std::string& model, ServerAccess server)
+      : device(std::move(existing)), label(model) {
+    device->clearFaults();
+    device->reattach();
+    start(std::move(server), false, nullptr);
   }
   ~Rig() {
     if (vc) vc->shutdown();
@@ -390,7 +392,35 @@ struct Rig {
     vc->btn_DownloadStart();
     return downloaded.wait(label + " Download");
   }
+
+ private:
+  void start(ServerAccess server, bool trace, std::shared_ptr<Pacer> pacer) {
+    std::shared_ptr<BulkPipes> pipes = device;
+    if (trace) pipes = tracer = std::make_shared<TracingPipes>(device);
+    AppEnvironment env;
+    env.attacher = std::make_shared<DirectAttacher>(pipes);
+    env.server = std::move(server);
+    env.pacer = pacer ? std::move(pacer) : std::make_shared<NoPacer>();
+    vc = std::make_unique<ViewController>(surface, std::move(env));
+    vc->onConnectFinished = [this](bool ok) { connected.set(ok); };
+    vc->onDownloadFinished = [this](bool ok) { downloaded.set(ok); };
+    vc->viewDidLoad();
+  }
 };
+
+// The name a fresh identification finds on `device` as a Download left it,
+// plugged in again (its faults gone); empty when identification fails. A
+// detector that is no longer identified cannot be updated again: bricked.
+inline std::string identifiedName(const std::shared_ptr<sim::SimulatedDevice>& device) {
+  device->clearFaults();
+  device->reattach();
+  MassStorageController transport(std::make_shared<DirectAttacher>(device));
+  transport.MassStorageControllerInit();
+  if (!transport.Check_UsbConnection()) return {};
+  ConnectedTargetInfo record;
+  if (!ConnectedTargetInit().ConnectedDeviceInit(record, transport)) return {};
+  return textOf(record.ConnectedDevice_Name());
+}
 
 // Collects the cases of one matrix and prints its summary line.
 class Tally {
