@@ -15,6 +15,7 @@
 // touched nothing that counts, and then the device must hold exactly what a
 // clean Download leaves; every other case ends on the failure screen of the
 // component the fault hit, having written nothing of a later component.
+// Either way the detector is still identified by its name afterwards.
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -230,6 +231,13 @@ Expectation expectDownload(const CleanRun& run, Kind kind, std::size_t at) {
   return e;
 }
 
+// Last of a case's checks (it talks to the device): whatever the fault did,
+// the detector plugged in again is still identified by its name.
+void checkIdentity(const CleanRun& run, Rig& rig, std::vector<std::string>& problems) {
+  const std::string name = identifiedName(rig.device);
+  if (name != run.model) problems.push_back("identified as \"" + name + "\" afterwards");
+}
+
 std::vector<std::string> checkDownloadCase(const CleanRun& run, Rig& rig, bool ok, const Expectation& e,
                                            const std::vector<std::string>& requests) {
   std::vector<std::string> problems;
@@ -251,6 +259,7 @@ std::vector<std::string> checkDownloadCase(const CleanRun& run, Rig& rig, bool o
       }
     }
     if (!finished) problems.push_back("no finish report after success");
+    checkIdentity(run, rig, problems);
     return problems;
   }
 
@@ -284,6 +293,7 @@ std::vector<std::string> checkDownloadCase(const CleanRun& run, Rig& rig, bool o
     }
   }
   if (finished) problems.push_back("finish report sent after a failure");
+  checkIdentity(run, rig, problems);
   return problems;
 }
 

@@ -232,6 +232,8 @@ TEST_P(Quitting, ClosingTheWindowAtAnyStepEndsEveryWorkerPromptly) {
     // must stop there. (A window change releases the worker as the window
     // closes, just before shutdown begins, and it may finish in between.)
     if (byPause && hook.peek() == std::optional<bool>(true)) problems.push_back("reported success after the quit");
+    // A write cut short by the quit costs the detector its update, never its name.
+    if (identifiedName(rig.device) != model) problems.push_back("not identified by its name after the quit");
     tally.add(label, problems);
   };
 
