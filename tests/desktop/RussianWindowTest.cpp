@@ -8,13 +8,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
 
 #include "DesktopTestSupport.h"
+#include "app/desktop/AboutDialog.h"
+#include "app/desktop/DetailsDialog.h"
 #include "app/desktop/SelectionSheet.h"
+#include "app/desktop/WayForward.h"
 
 using namespace zpx;
 using namespace zpx::desktop;
@@ -55,6 +60,14 @@ QStringList visibleTexts(QWidget* top) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
     // What the user typed is theirs; only the field's own hint counts.
     if (auto* line = qobject_cast<QLineEdit*>(widget)) texts << line->placeholderText();
+    if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
+      for (QAction* action : bar->actions()) {
+        texts << action->text();
+        if (action->menu()) {
+          for (QAction* item : action->menu()->actions()) texts << item->text();
+        }
+      }
+    }
     if (auto* table = qobject_cast<QTableWidget*>(widget)) {
       for (int column = 0; column < table->columnCount(); ++column) {
         if (auto* header = table->horizontalHeaderItem(column)) texts << header->text();
@@ -112,6 +125,38 @@ class RussianWindowTest : public QObject {
     }
   }
 
+  // The Details dialog: its own texts and the name of every fact. The facts
+  // themselves (causes, addresses, history entries) stay as the core has them.
+  void scanDetails() {
+    click(window_->wayForward().detailsButton());
+    DetailsDialog* dialog = window_->wayForward().detailsDialog();
+    QVERIFY(dialog);
+    scan(QStringLiteral("details"), dialog);
+    for (const QString& line : dialog->text().split(QLatin1Char('\n'))) {
+      if (line == qtTrId("ui_details_history")) break;
+      seen_.append({QStringLiteral("details"), line.section(QStringLiteral(": "), 0, 0)});
+    }
+    click(dialog->closeButton());
+  }
+
+  // The detector leaves after the end screen: the window is Ready again.
+  void unplugAndScan() {
+    bool ready = false;
+    auto link = connect(&window_->wayForward(), &WayForward::readyForNext, this, [&] { ready = true; });
+    demo_->attacher()->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(ready, kRunTimeoutMs);
+    disconnect(link);
+    scan(QStringLiteral("ready again"), window_.get());
+  }
+
+  void scanAbout() {
+    window_->findChild<QAction*>(QStringLiteral("action_about"))->trigger();
+    auto* about = window_->findChild<AboutDialog*>(QStringLiteral("about_dialog"));
+    QVERIFY(about);
+    scan(QStringLiteral("about"), about);
+    click(about->closeButton());
+  }
+
   void expectNoLatinWords() {
     QStringList offending;
     for (const auto& [state, text] : seen_) {
@@ -138,6 +183,7 @@ class RussianWindowTest : public QObject {
   void openWindow(const std::string& model) {
     demo_ = sim::DemoEnvironment::start(model);
     QVERIFY(demo_);
+    allow(demo_->serverConfig().baseAddress);  // an address, shown in About and Details
     window_ = std::make_unique<MainWindow>(demoEnvironment(*demo_));
     // Every progress step is a moment the window can be seen in.
     connect(ui().progressbar_download, &QProgressBar::valueChanged, this,
@@ -218,6 +264,8 @@ class RussianWindowTest : public QObject {
     if (ui().checkbox_gui_audio->isEnabled()) QTest::mouseClick(ui().checkbox_gui_audio, Qt::LeftButton);
     scan(QStringLiteral("box ticked"), window_.get());
     QVERIFY(downloadToEnd());
+    unplugAndScan();
+    scanAbout();
     expectNoLatinWords();
   }
 
@@ -263,6 +311,8 @@ class RussianWindowTest : public QObject {
       armDevice();
       QVERIFY(!downloadToEnd());
     }
+    scanDetails();
+    unplugAndScan();
     expectNoLatinWords();
   }
 };

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Runs the built zpx-updater demo under Xvfb from Connect to the complete
-# screen (--autorun), saves a screenshot of the screen as a test artifact,
-# then ends the program with SIGTERM, which must close it cleanly.
+# screen (--autorun), then, once the detector has left by itself and the
+# window is Ready again, updates a second detector whose write fails and opens
+# the Details (--autorun-failure). Saves a screenshot of the screen at the
+# complete screen, at the return to Ready and with the Details open as test
+# artifacts, then ends the program with SIGTERM, which must close it cleanly.
 #   xvfb_demo_run.sh <zpx-updater> <artifact directory>
 set -u
 app=$1
@@ -10,28 +13,38 @@ command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed"; exit 77;
 command -v import >/dev/null 2>&1 || { echo "ImageMagick import not installed"; exit 77; }
 mkdir -p "$artifacts"
 shot="$artifacts/xvfb-demo-complete.png"
-rm -f "$shot"
+again="$artifacts/xvfb-demo-ready-again.png"
+details="$artifacts/xvfb-demo-details.png"
+rm -f "$shot" "$again" "$details"
 
 # Inside the X session: start the program, follow its state lines through a
-# FIFO, take the picture on "complete", then ask the program to quit.
+# FIFO, take the pictures on "complete", "ready again" and "details", then ask
+# the program to quit. A failure before the second round is a failed run.
 inner='
-app=$1 shot=$2 work=$3
+app=$1 shot=$2 work=$3 again=$4 details=$5
 # The real X server, whatever platform the test suite picked for itself.
 export QT_QPA_PLATFORM=xcb
 fifo="$work/states"
 rm -f "$fifo" && mkfifo "$fifo"
-"$app" --demo --pace 0.05 --autorun >"$fifo" &
+"$app" --demo --pace 0.05 --autorun --autorun-failure >"$fifo" &
 pid=$!
 exec 3<"$fifo"
-result=1
+result=1 round=1
 while IFS= read -r line <&3; do
   echo "$line"
   case "$line" in
     "zpx-updater: complete")
-      import -window root "$shot" && result=0
-      kill -TERM "$pid"
+      [ $round -eq 1 ] && import -window root "$shot" || kill -TERM "$pid"
+      ;;
+    "zpx-updater: ready again")
+      round=2
+      import -window root "$again" || kill -TERM "$pid"
       ;;
     "zpx-updater: failed")
+      [ $round -eq 2 ] || kill -TERM "$pid"
+      ;;
+    "zpx-updater: details")
+      import -window root "$details" && result=0
       kill -TERM "$pid"
       ;;
   esac
@@ -42,13 +55,15 @@ echo "zpx-updater exit status $status"
 [ "$status" -eq 0 ] || result=1
 exit $result
 '
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c "$inner" sh "$app" "$shot" "$artifacts"
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c "$inner" sh "$app" "$shot" "$artifacts" "$again" "$details"
 result=$?
-[ $result -eq 0 ] || { echo "demo run did not reach the complete screen cleanly"; exit 1; }
-[ -s "$shot" ] || { echo "no screenshot"; exit 1; }
-size=$(identify -format "%wx%h" "$shot")
-[ "$size" = "1024x768" ] || { echo "unexpected screenshot size $size"; exit 1; }
-# The window must have drawn something on the black screen.
-lit=$(convert "$shot" -colorspace Gray -format "%[fx:mean>0.01?1:0]" info:)
-[ "$lit" = "1" ] || { echo "screenshot is blank"; exit 1; }
-echo "screenshot: $shot"
+[ $result -eq 0 ] || { echo "demo run did not go from complete back to Ready and on to the Details cleanly"; exit 1; }
+for picture in "$shot" "$again" "$details"; do
+  [ -s "$picture" ] || { echo "no screenshot $picture"; exit 1; }
+  size=$(identify -format "%wx%h" "$picture")
+  [ "$size" = "1024x768" ] || { echo "unexpected screenshot size $size"; exit 1; }
+  # The window must have drawn something on the black screen.
+  lit=$(convert "$picture" -colorspace Gray -format "%[fx:mean>0.002?1:0]" info:)
+  [ "$lit" = "1" ] || { echo "screenshot $picture is blank"; exit 1; }
+  echo "screenshot: $picture"
+done

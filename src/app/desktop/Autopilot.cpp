@@ -1,13 +1,20 @@
 #include "app/desktop/Autopilot.h"
 
+#include <QAction>
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/desktop/AboutDialog.h"
+#include "app/desktop/DetailsDialog.h"
 #include "app/desktop/MainWindow.h"
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/SelectionSheet.h"
+#include "app/desktop/WayForward.h"
 #include "ui_Main.h"
 #include "ui_SelectionDBView.h"
 
@@ -25,6 +32,7 @@ Autopilot::Autopilot(MainWindow& window, QString snapshotDir, bool quitWhenDone)
   connect(&window_, &MainWindow::downloadFinished, this, &Autopilot::onDownloadFinished);
   connect(&window_.surface(), &QtWindowSurface::sheetPresented, this, &Autopilot::onSheet);
   connect(window_.ui().progressbar_download, &QProgressBar::valueChanged, this, &Autopilot::onProgress);
+  connect(&window_.wayForward(), &WayForward::readyForNext, this, &Autopilot::onReadyForNext);
 }
 
 void Autopilot::start() {
@@ -40,11 +48,11 @@ void Autopilot::say(const char* state) {
   std::fflush(stdout);
 }
 
-void Autopilot::snapshot(const QString& name, SelectionSheet* sheet) {
+void Autopilot::snapshot(const QString& name, QWidget* sheet) {
   if (snapshotDir_.isEmpty()) return;
   QPixmap picture = window_.grab();
   if (sheet) {
-    // The sheet as it stands over the window, centred.
+    // The sheet or dialog as it stands over the window, centred.
     const QPixmap over = sheet->grab();
     QPainter painter(&picture);
     painter.fillRect(picture.rect(), QColor(0, 0, 0, 110));
@@ -59,11 +67,16 @@ void Autopilot::snapshot(const QString& name, SelectionSheet* sheet) {
 void Autopilot::onConnectFinished(bool ok) {
   if (!ok) {
     say("failed");
+    if (round_ == 2) {
+      showFailure();
+      return;
+    }
     finish();
     return;
   }
   say("connected");
-  snapshot("2-ready-to-download");
+  if (round_ == 1) snapshot("2-ready-to-download");
+  if (round_ == 2 && armFault_) armFault_();
   if (window_.ui().btn_download->isEnabled()) window_.ui().btn_download->click();
 }
 
@@ -74,7 +87,7 @@ void Autopilot::onSheet(SelectionSheet* sheet) {
   for (int row = 0; row < table->rowCount(); ++row) emit table->cellClicked(row, 0);
   // Let the sheet lay itself out before it is pictured.
   QTimer::singleShot(0, sheet, [this, sheet] {
-    snapshot("3-selection-sheet", sheet);
+    if (round_ == 1) snapshot("3-selection-sheet", sheet);
     if (sheet->ui().btn_Select->isVisible()) {
       sheet->ui().btn_Select->click();
     } else {
@@ -109,11 +122,61 @@ void Autopilot::onProgress(int value) {
 void Autopilot::onDownloadFinished(bool ok) {
   if (ok) {
     say("complete");
-    snapshot("5-complete");
+    if (round_ == 1) snapshot("5-complete");
   } else {
     say("failed");
+    if (round_ == 2) {
+      showFailure();
+      return;
+    }
   }
+  // The next round starts once the window is ready for the next detector.
+  if (round_ == 1 && ok && armFault_) return;
   finish();
+}
+
+void Autopilot::onReadyForNext() {
+  if (round_ != 1 || !armFault_) return;
+  say("ready again");
+  round_ = 2;
+  // The fresh detector is plugged in by the demo a moment later; Connect waits for it.
+  window_.ui().btn_connect->click();
+}
+
+void Autopilot::showFailure() {
+  snapshot("6-failed");
+  // About first; the Details stay open at the end, for whoever looks at the screen.
+  auto* about = window_.findChild<QAction*>(QStringLiteral("action_about"));
+  if (about) about->trigger();
+  QTimer::singleShot(0, this, [this] {
+    if (auto* dialog = window_.findChild<AboutDialog*>(QStringLiteral("about_dialog"))) {
+      say("about");
+      snapshot("8-about", dialog);
+      dialog->accept();
+    }
+    window_.wayForward().detailsButton()->click();
+    DetailsDialog* details = window_.wayForward().detailsDialog();
+    if (!details) {
+      finish();
+      return;
+    }
+    // Announced once it is on the screen.
+    auto* waiter = new QTimer(this);
+    waiter->setInterval(10);
+    QPointer<DetailsDialog> shown(details);
+    connect(waiter, &QTimer::timeout, this, [this, waiter, details = shown, tries = 0]() mutable {
+      const bool exposed = details && details->windowHandle() && details->windowHandle()->isExposed();
+      if (details && !exposed && ++tries < 100) return;
+      waiter->stop();
+      waiter->deleteLater();
+      if (details) {
+        snapshot("7-details", details);
+        say("details");
+      }
+      finish();
+    });
+    waiter->start();
+  });
 }
 
 void Autopilot::finish() {

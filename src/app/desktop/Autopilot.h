@@ -7,10 +7,16 @@
 // "selecting", "downloading", "complete", "failed") and, given a directory,
 // saves a picture of each of the ready, ready-to-download, selection-sheet,
 // downloading and complete states, rendered from the live widgets.
+//
+// With a failure round it goes on once the window is ready for the next
+// detector ("ready again"): it arms a fault, updates again, and on the
+// failure screen opens the About dialog ("about") and then the Details
+// ("details", left open), picturing the failure screen and both dialogs.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace zpx::desktop {
 
@@ -25,19 +31,27 @@ class Autopilot : public QObject {
   // Starts the run once the event loop runs.
   void start();
 
+  // Run before the second update's Download is pressed; makes it fail.
+  void setFailureRound(std::function<void()> armFault) { armFault_ = std::move(armFault); }
+
  private:
   void say(const char* state);
-  void snapshot(const QString& name, SelectionSheet* sheet = nullptr);
+  // The window, with `over` (a sheet or dialog) drawn over it when given.
+  void snapshot(const QString& name, QWidget* over = nullptr);
   void onConnectFinished(bool ok);
   void onSheet(SelectionSheet* sheet);
   void onProgress(int value);
   void onDownloadFinished(bool ok);
+  void onReadyForNext();
+  void showFailure();
   void finish();
 
   MainWindow& window_;
   QString snapshotDir_;
   bool quitWhenDone_;
   bool downloadingSeen_ = false;
+  std::function<void()> armFault_;
+  int round_ = 1;
 };
 
 }  // namespace zpx::desktop

@@ -5,8 +5,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "app/desktop/AboutDialog.h"
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Style.h"
+#include "app/desktop/WayForward.h"
 #include "ui_Main.h"
 
 namespace zpx::desktop {
@@ -42,6 +44,8 @@ MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::Main>()) {
   ui_->setupUi(this);
   surface_ = std::make_unique<QtWindowSurface>(*ui_, this);
+  const std::shared_ptr<DeviceAttacher> attacher = environment.attacher;
+  const std::string serverAddress = environment.server.config.baseAddress;
   controller_ = std::make_unique<ViewController>(*surface_, std::move(environment));
   // Hooks run on the worker; the signals arrive queued on the GUI thread.
   controller_->onConnectFinished = [this](bool ok) { emit connectFinished(ok); };
@@ -54,6 +58,9 @@ MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
   });
   connect(ui_->btn_connect, &QPushButton::clicked, this, [this] { controller_->btn_Start(); });
   connect(ui_->btn_download, &QPushButton::clicked, this, [this] { controller_->btn_DownloadStart(); });
+  // After the buttons' own actions: its Connect handler runs after the controller's.
+  wayForward_ = new WayForward(*ui_, *surface_, *controller_, attacher, serverAddress, this);
+  addHelpMenu(*this, serverAddress);
 
   applyLook();
   controller_->viewDidLoad();
@@ -102,6 +109,7 @@ void MainWindow::applyLook() {
 void MainWindow::shutdown() {
   if (surface_) surface_->close();
   if (controller_) controller_->shutdown();
+  if (wayForward_) wayForward_->shutdown();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,7 @@ class Main;
 namespace zpx::desktop {
 
 class QtWindowSurface;
+class WayForward;
 
 // The database caption for what Connect found: the offered database's date
 // in the user's language, or empty when the model is offered none.
@@ -33,6 +34,8 @@ class MainWindow : public QMainWindow {
   Ui::Main& ui() { return *ui_; }
   QtWindowSurface& surface() { return *surface_; }
   ViewController& controller() { return *controller_; }
+  // What follows an end screen: failure advice, Details, back to Ready.
+  WayForward& wayForward() { return *wayForward_; }
 
   // Stops serving the workers and joins them; idempotent.
   void shutdown();
@@ -51,6 +54,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Ui::Main> ui_;
   std::unique_ptr<QtWindowSurface> surface_;
   std::unique_ptr<ViewController> controller_;
+  WayForward* wayForward_ = nullptr;  // a child of the window
 };
 
 }  // namespace zpx::desktop

@@ -71,6 +71,8 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
       if (!problem) problem = addressProblem(argument, options.probeUrl);
     } else if (argument == "--autorun") {
       problem = flag(options.autorun);
+    } else if (argument == "--autorun-failure") {
+      problem = flag(options.autorunFailure);
     } else if (argument == "--snapshot-dir") {
       problem = value(options.snapshotDir);
     } else if (argument == "--quit-when-done") {
@@ -89,6 +91,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
   while (!options.server.empty() && options.server.back() == '/') options.server.pop_back();
   if (options.help || options.version || options.listModels) return std::nullopt;
   if (!options.demo && !options.model.empty()) return "--model needs --demo";
+  if (options.autorunFailure && !(options.demo && options.autorun)) return "--autorun-failure needs --demo --autorun";
   if (!options.demo && paceGiven) return "--pace needs --demo: a real detector always gets the pauses it needs";
   return std::nullopt;
 }

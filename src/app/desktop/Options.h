@@ -13,6 +13,9 @@
 //   --autorun                        press Connect, choose every country that fits,
 //                                    press Download; prints one "zpx-updater: <state>"
 //                                    line per state on standard output
+//   --autorun-failure                with --demo --autorun: after the update the detector
+//                                    is unplugged and a fresh one plugged in; its update
+//                                    fails in a write, and the Details are opened
 //   --snapshot-dir DIR               with --autorun: PNG of each state into DIR
 //   --quit-when-done                 with --autorun: close the window at the end
 //   --quit-when-ready                print "zpx-updater: ready" once the window is up, then quit
@@ -32,6 +35,7 @@ struct DesktopOptions {
   std::string server;  // empty: as configured; trailing slashes removed
   std::string probeUrl;
   bool autorun = false;
+  bool autorunFailure = false;
   std::string snapshotDir;
   bool quitWhenDone = false;
   bool quitWhenReady = false;

@@ -11,17 +11,26 @@
 
 #include "ProgramVersion.h"
 #include "app/core/SleepPacer.h"
+#include "app/desktop/AboutDialog.h"
 #include "app/desktop/AppDelegate.h"
 #include "app/desktop/Autopilot.h"
+#include "app/desktop/DemoTechnician.h"
 #include "app/desktop/MainWindow.h"
 #include "app/desktop/Options.h"
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Translations.h"
+#include "app/desktop/WayForward.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
 #include "usb/LibusbLink.h"
 
 namespace {
+
+// In the demo: how long the detector stays after an end screen, and before a
+// fresh one is plugged in (scaled by --pace).
+constexpr double kDemoTechnicianSeconds = 4.0;
+// --autorun-failure: pipe operations into the Download before its write fails.
+constexpr std::size_t kDemoFaultAfterOperations = 40;
 
 int signalPipe[2] = {-1, -1};
 int closingSignal = 0;  // the signal that closed the window; 0 when none did
@@ -109,8 +118,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZPX Updater"));
-  // The Wayland app id; X11 gets the class "ZPX Updater" (StartupWMClass of the desktop entry).
-  QGuiApplication::setDesktopFileName(QStringLiteral("ru.zpx.updater"));
+  zpx::desktop::applyDesktopIdentity();
   QApplication::setStyle(QStringLiteral("Fusion"));
   zpx::desktop::installTranslations();
 
@@ -153,11 +161,29 @@ int main(int argc, char* argv[]) {
   });
   attachStatus.start(500);
   closeOnSignals(window);
+  if (demo) {
+    // The simulated detector leaves a few seconds after the end screen, and
+    // a fresh one of the same model takes its place a few seconds later.
+    const int pauseMs = static_cast<int>(kDemoTechnicianSeconds * 1000.0 * options.pace);
+    zpx::sim::DemoEnvironment* bench = demo.get();
+    new zpx::desktop::DemoTechnician(
+        window.wayForward(), [bench] { bench->attacher()->unplug(); },
+        [bench, model] { bench->plugInAnother(model); }, pauseMs);
+  }
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&delegate] { delegate.applicationWillTerminate(); });
 
   if (options.autorun) {
     auto* autopilot = new zpx::desktop::Autopilot(window, QString::fromStdString(options.snapshotDir),
                                                   options.quitWhenDone);
+    if (options.autorunFailure && demo) {
+      // A write of the second detector fails a little way into its Download.
+      zpx::sim::DemoEnvironment* bench = demo.get();
+      autopilot->setFailureRound([bench] {
+        const auto device = bench->device();
+        device->addFault(
+            {zpx::sim::Fault::Kind::FailTransfer, device->pipeOperations() + kDemoFaultAfterOperations, 0.0});
+      });
+    }
     autopilot->start();
   }
   window.show();

@@ -223,6 +223,134 @@
         <source>ZPX Updater</source>
         <translation>ZPX Updater</translation>
     </message>
+    <message id="ui_fail_no_internet">
+        <source>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</source>
+        <translation>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</translation>
+    </message>
+    <message id="ui_fail_server">
+        <source>The update server does not answer. Try again later: unplug the detector to start again.</source>
+        <translation>The update server does not answer. Try again later: unplug the detector to start again.</translation>
+    </message>
+    <message id="ui_fail_disconnected">
+        <source>The detector was disconnected. Plug it in and press Connect.</source>
+        <translation>The detector was disconnected. Plug it in and press Connect.</translation>
+    </message>
+    <message id="ui_fail_not_recognized">
+        <source>The device did not answer as a ZPX detector. Unplug it and plug in the detector again.</source>
+        <translation>The device did not answer as a ZPX detector. Unplug it and plug in the detector again.</translation>
+    </message>
+    <message id="ui_fail_write_rejected">
+        <source>The detector did not accept the update. Unplug it, plug it in again and press Connect to retry.</source>
+        <translation>The detector did not accept the update. Unplug it, plug it in again and press Connect to retry.</translation>
+    </message>
+    <message id="ui_fail_no_permission">
+        <source>No permission to open the detector. Install the package's udev rule, then unplug the detector and plug it in again.</source>
+        <translation>No permission to open the detector. Install the package's udev rule, then unplug the detector and plug it in again.</translation>
+    </message>
+    <message id="ui_fail_selection">
+        <source>The chosen countries could not be prepared for the detector. Unplug it to start again and choose fewer.</source>
+        <translation>The chosen countries could not be prepared for the detector. Unplug it to start again and choose fewer.</translation>
+    </message>
+    <message id="ui_fail_internal">
+        <source>The update stopped because of an error in the updater. Unplug the detector to start again.</source>
+        <translation>The update stopped because of an error in the updater. Unplug the detector to start again.</translation>
+    </message>
+    <message id="ui_details">
+        <source>Details…</source>
+        <translation>Details…</translation>
+    </message>
+    <message id="ui_details_title">
+        <source>What went wrong</source>
+        <translation>What went wrong</translation>
+    </message>
+    <message id="ui_details_heading">
+        <source>Copy this and send it to support if the problem stays.</source>
+        <translation>Copy this and send it to support if the problem stays.</translation>
+    </message>
+    <message id="ui_details_copy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="ui_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="ui_details_model">
+        <source>Model: %1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message id="ui_details_edition">
+        <source>Edition: %1</source>
+        <translation>Edition: %1</translation>
+    </message>
+    <message id="ui_details_versions">
+        <source>Versions on the detector: GPS %1, radar %2</source>
+        <translation>Versions on the detector: GPS %1, radar %2</translation>
+    </message>
+    <message id="ui_details_targets">
+        <source>Versions to write: GPS %1, radar %2</source>
+        <translation>Versions to write: GPS %1, radar %2</translation>
+    </message>
+    <message id="ui_details_server">
+        <source>Update server: %1</source>
+        <translation>Update server: %1</translation>
+    </message>
+    <message id="ui_details_stage_connect">
+        <source>Failed while connecting</source>
+        <translation>Failed while connecting</translation>
+    </message>
+    <message id="ui_details_stage_download">
+        <source>Failed while writing the update</source>
+        <translation>Failed while writing the update</translation>
+    </message>
+    <message id="ui_details_error">
+        <source>Error: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message id="ui_details_error_value">
+        <source>Error code: %1</source>
+        <translation>Error code: %1</translation>
+    </message>
+    <message id="ui_details_category">
+        <source>Kind of failure: %1</source>
+        <translation>Kind of failure: %1</translation>
+    </message>
+    <message id="ui_details_cause">
+        <source>Cause: %1</source>
+        <translation>Cause: %1</translation>
+    </message>
+    <message id="ui_details_history">
+        <source>Last entries of the update history:</source>
+        <translation>Last entries of the update history:</translation>
+    </message>
+    <message id="ui_menu_help">
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message id="ui_menu_about">
+        <source>&amp;About ZPX Updater</source>
+        <translation>&amp;About ZPX Updater</translation>
+    </message>
+    <message id="ui_about_title">
+        <source>About ZPX Updater</source>
+        <translation>About ZPX Updater</translation>
+    </message>
+    <message id="ui_about_version">
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message id="ui_about_purpose">
+        <source>Updates the firmware and the speed camera database of ZPX detectors.</source>
+        <translation>Updates the firmware and the speed camera database of ZPX detectors.</translation>
+    </message>
+    <message id="ui_about_server">
+        <source>Update server: %1</source>
+        <translation>Update server: %1</translation>
+    </message>
+    <message id="ui_about_licence">
+        <source>This is proprietary software: all rights reserved.</source>
+        <translation>This is proprietary software: all rights reserved.</translation>
+    </message>
 </context>
 <context>
     <name>terminal</name>

@@ -223,6 +223,134 @@
         <source>ZPX Updater</source>
         <translation>Обновление ZPX</translation>
     </message>
+    <message id="ui_fail_no_internet">
+        <source>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</source>
+        <translation>Нет подключения к интернету. Подключите компьютер к интернету, затем отключите детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="ui_fail_server">
+        <source>The update server does not answer. Try again later: unplug the detector to start again.</source>
+        <translation>Сервер обновлений не отвечает. Попробуйте позже: отключите детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="ui_fail_disconnected">
+        <source>The detector was disconnected. Plug it in and press Connect.</source>
+        <translation>Детектор был отключён. Подключите его и нажмите «Подключить».</translation>
+    </message>
+    <message id="ui_fail_not_recognized">
+        <source>The device did not answer as a ZPX detector. Unplug it and plug in the detector again.</source>
+        <translation>Устройство не ответило как детектор ZPX. Отключите его и подключите детектор снова.</translation>
+    </message>
+    <message id="ui_fail_write_rejected">
+        <source>The detector did not accept the update. Unplug it, plug it in again and press Connect to retry.</source>
+        <translation>Детектор не принял обновление. Отключите его, подключите снова и нажмите «Подключить», чтобы повторить.</translation>
+    </message>
+    <message id="ui_fail_no_permission">
+        <source>No permission to open the detector. Install the package's udev rule, then unplug the detector and plug it in again.</source>
+        <translation>Нет прав на доступ к детектору. Установите правило доступа к устройству из пакета программы, затем отключите и снова подключите детектор.</translation>
+    </message>
+    <message id="ui_fail_selection">
+        <source>The chosen countries could not be prepared for the detector. Unplug it to start again and choose fewer.</source>
+        <translation>Не удалось подготовить выбранные страны для детектора. Отключите его, чтобы начать заново, и выберите меньше стран.</translation>
+    </message>
+    <message id="ui_fail_internal">
+        <source>The update stopped because of an error in the updater. Unplug the detector to start again.</source>
+        <translation>Обновление прервано из-за ошибки в программе. Отключите детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="ui_details">
+        <source>Details…</source>
+        <translation>Подробности…</translation>
+    </message>
+    <message id="ui_details_title">
+        <source>What went wrong</source>
+        <translation>Что пошло не так</translation>
+    </message>
+    <message id="ui_details_heading">
+        <source>Copy this and send it to support if the problem stays.</source>
+        <translation>Скопируйте этот текст и отправьте в поддержку, если ошибка повторяется.</translation>
+    </message>
+    <message id="ui_details_copy">
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message id="ui_close">
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message id="ui_details_model">
+        <source>Model: %1</source>
+        <translation>Модель: %1</translation>
+    </message>
+    <message id="ui_details_edition">
+        <source>Edition: %1</source>
+        <translation>Исполнение: %1</translation>
+    </message>
+    <message id="ui_details_versions">
+        <source>Versions on the detector: GPS %1, radar %2</source>
+        <translation>Версии в детекторе: GPS %1, радар %2</translation>
+    </message>
+    <message id="ui_details_targets">
+        <source>Versions to write: GPS %1, radar %2</source>
+        <translation>Версии для записи: GPS %1, радар %2</translation>
+    </message>
+    <message id="ui_details_server">
+        <source>Update server: %1</source>
+        <translation>Сервер обновлений: %1</translation>
+    </message>
+    <message id="ui_details_stage_connect">
+        <source>Failed while connecting</source>
+        <translation>Ошибка при подключении</translation>
+    </message>
+    <message id="ui_details_stage_download">
+        <source>Failed while writing the update</source>
+        <translation>Ошибка при записи обновления</translation>
+    </message>
+    <message id="ui_details_error">
+        <source>Error: %1</source>
+        <translation>Ошибка: %1</translation>
+    </message>
+    <message id="ui_details_error_value">
+        <source>Error code: %1</source>
+        <translation>Код ошибки: %1</translation>
+    </message>
+    <message id="ui_details_category">
+        <source>Kind of failure: %1</source>
+        <translation>Вид ошибки: %1</translation>
+    </message>
+    <message id="ui_details_cause">
+        <source>Cause: %1</source>
+        <translation>Причина: %1</translation>
+    </message>
+    <message id="ui_details_history">
+        <source>Last entries of the update history:</source>
+        <translation>Последние записи журнала обновлений:</translation>
+    </message>
+    <message id="ui_menu_help">
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message id="ui_menu_about">
+        <source>&amp;About ZPX Updater</source>
+        <translation>&amp;О программе «Обновление ZPX»</translation>
+    </message>
+    <message id="ui_about_title">
+        <source>About ZPX Updater</source>
+        <translation>О программе «Обновление ZPX»</translation>
+    </message>
+    <message id="ui_about_version">
+        <source>Version %1</source>
+        <translation>Версия %1</translation>
+    </message>
+    <message id="ui_about_purpose">
+        <source>Updates the firmware and the speed camera database of ZPX detectors.</source>
+        <translation>Обновляет прошивку и базу камер детекторов ZPX.</translation>
+    </message>
+    <message id="ui_about_server">
+        <source>Update server: %1</source>
+        <translation>Сервер обновлений: %1</translation>
+    </message>
+    <message id="ui_about_licence">
+        <source>This is proprietary software: all rights reserved.</source>
+        <translation>Это проприетарная программа: все права защищены.</translation>
+    </message>
 </context>
 <context>
     <name>terminal</name>

@@ -1,0 +1,35 @@
+// What the window tells a driver about a failed update: one sentence in the
+// user's language saying what happened and what to do (the upper line), and
+// the facts a support person needs, as the Details dialog shows them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+#include "app/core/UpdateEvents.h"
+
+namespace zpx::desktop {
+
+// The upper line of a failure screen, by what went wrong.
+QString failureAdvice(FailureCategory category);
+
+// What is known about the update that failed. Empty texts are left out.
+struct FailureFacts {
+  std::string model;
+  std::string edition;
+  std::string gpsBefore, rdBefore;  // as read at Connect
+  std::string gpsTarget, rdTarget;  // what the Download was to write
+  std::string server;               // the update server's base address
+  WorkflowKind workflow = WorkflowKind::Connect;
+  Failure failure;
+  QStringList history;  // the last lines of the history log, oldest first; none when there is no log
+};
+
+// One "Name: value" line per known fact, the history lines last.
+QString detailsText(const FailureFacts& facts);
+
+// The last `count` lines of a text file, oldest first; none when it cannot be read.
+QStringList lastLines(const QString& path, int count);
+
+}  // namespace zpx::desktop
