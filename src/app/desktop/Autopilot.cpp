@@ -23,6 +23,8 @@ namespace zpx::desktop {
 namespace {
 // The downloading picture is taken once a component is well under way.
 constexpr int kDownloadingSnapshotPercent = 40;
+// Room around a sheet larger than the window in its picture.
+constexpr int kOverMargin = 16;
 }  // namespace
 
 Autopilot::Autopilot(MainWindow& window, QString snapshotDir, bool quitWhenDone)
@@ -52,14 +54,21 @@ void Autopilot::snapshot(const QString& name, QWidget* sheet) {
   if (snapshotDir_.isEmpty()) return;
   QPixmap picture = window_.grab();
   if (sheet) {
-    // The sheet or dialog as it stands over the window, centred.
+    // The sheet or dialog as it stands over the window, centred; a sheet
+    // taller or wider than the window gets a black margin around both.
     const QPixmap over = sheet->grab();
-    QPainter painter(&picture);
-    painter.fillRect(picture.rect(), QColor(0, 0, 0, 110));
-    const QPoint at((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2);
+    const QSize size = picture.size().expandedTo(over.size() + QSize(2 * kOverMargin, 2 * kOverMargin));
+    QPixmap canvas(size);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.drawPixmap((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2, picture);
+    painter.fillRect(canvas.rect(), QColor(0, 0, 0, 110));
+    const QPoint at((size.width() - over.width()) / 2, (size.height() - over.height()) / 2);
     painter.drawPixmap(at, over);
     painter.setPen(QColor(0x5a, 0x60, 0x68));
     painter.drawRect(QRect(at, over.size()).adjusted(0, 0, -1, -1));
+    painter.end();
+    picture = canvas;
   }
   picture.save(QDir(snapshotDir_).filePath(name + ".png"));
 }
