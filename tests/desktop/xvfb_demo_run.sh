@@ -4,7 +4,8 @@
 # window is Ready again, updates a second detector whose write fails and opens
 # the Details (--autorun-failure). Saves a screenshot of the screen at the
 # complete screen, at the return to Ready and with the Details open as test
-# artifacts, then ends the program with SIGTERM, which must close it cleanly.
+# artifacts, then ends the program with SIGTERM, which must close it cleanly
+# (status 143: the last update failed).
 #   xvfb_demo_run.sh <zpx-updater> <artifact directory>
 set -u
 app=$1
@@ -52,7 +53,9 @@ done
 wait "$pid"
 status=$?
 echo "zpx-updater exit status $status"
-[ "$status" -eq 0 ] || result=1
+# Closed by SIGTERM after an update that failed: the program itself exits
+# with 128 + 15, as the shell reports a signal (a crash would not).
+[ "$status" -eq 143 ] || result=1
 exit $result
 '
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c "$inner" sh "$app" "$shot" "$artifacts" "$again" "$details"
