@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +51,41 @@ bool releaseMatches(libusb_device* device) {
   return libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS &&
          descriptor.idVendor == kDeviceVendorId && descriptor.idProduct == kDeviceProductId &&
          descriptor.bcdDevice == kDeviceRelease;
+}
+
+bool idsMatch(libusb_device* device, std::uint16_t* release = nullptr) {
+  libusb_device_descriptor descriptor{};
+  if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) return false;
+  if (release) *release = descriptor.bcdDevice;
+  return descriptor.idVendor == kDeviceVendorId && descriptor.idProduct == kDeviceProductId;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : ", ") + part;
+  return out;
+}
+
+// Port paths compare by their numbers: 1-2 before 1-10.
+bool portPathBefore(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const bool da = a[i] >= '0' && a[i] <= '9', db = b[j] >= '0' && b[j] <= '9';
+    if (da && db) {
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && a[ei] >= '0' && a[ei] <= '9') ++ei;
+      while (ej < b.size() && b[ej] >= '0' && b[ej] <= '9') ++ej;
+      const unsigned long na = std::stoul(a.substr(i, ei - i)), nb = std::stoul(b.substr(j, ej - j));
+      if (na != nb) return na < nb;
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
 }
 
 std::string deviceKey(libusb_device* device) {
@@ -104,6 +141,45 @@ void printDirections(const std::vector<std::uint8_t>& endpoints) {
 }
 
 }  // namespace
+
+// ---- Listing ----
+
+std::string portPathOf(libusb_device* device) {
+  std::uint8_t ports[8];
+  const int count = libusb_get_port_numbers(device, ports, sizeof ports);
+  std::string path = std::to_string(libusb_get_bus_number(device));
+  for (int i = 0; i < count; ++i) path += (i == 0 ? "-" : ".") + std::to_string(ports[i]);
+  return path;
+}
+
+std::vector<AttachedDevice> listAttachedDevices() {
+  libusb_context* context = nullptr;
+  const int result = libusb_init(&context);
+  if (result != LIBUSB_SUCCESS) throw std::runtime_error("USB is not available: " + errorName(result));
+  libusb_device** list = nullptr;
+  const ssize_t count = libusb_get_device_list(context, &list);
+  std::vector<AttachedDevice> found;
+  for (ssize_t i = 0; i < count; ++i) {
+    AttachedDevice entry;
+    if (!idsMatch(list[i], &entry.release)) continue;
+    entry.portPath = portPathOf(list[i]);
+    libusb_device_handle* handle = nullptr;
+    const int opened = libusb_open(list[i], &handle);
+    entry.mayOpen = opened == LIBUSB_SUCCESS;
+    if (entry.mayOpen) {
+      libusb_close(handle);
+    } else {
+      entry.openProblem = errorName(opened);
+    }
+    found.push_back(entry);
+  }
+  if (list != nullptr) libusb_free_device_list(list, 1);
+  libusb_exit(context);
+  if (count < 0) throw std::runtime_error("the USB device list cannot be read: " + errorName(static_cast<int>(count)));
+  std::sort(found.begin(), found.end(),
+            [](const AttachedDevice& a, const AttachedDevice& b) { return portPathBefore(a.portPath, b.portPath); });
+  return found;
+}
 
 // ---- LibusbPipes ----
 
@@ -187,6 +263,32 @@ bool LibusbAttacher::watchingRemoval() const {
 bool LibusbAttacher::cancelled() const {
   std::lock_guard lock(mutex_);
   return cancelled_;
+}
+
+std::vector<std::string> LibusbAttacher::severalAttached() const {
+  std::lock_guard lock(mutex_);
+  return several_;
+}
+
+bool LibusbAttacher::chosen(const std::shared_ptr<LibusbSession>& session, libusb_device* device) {
+  if (!options_.portPath.empty()) return portPathOf(device) == options_.portPath;
+  if (!options_.refuseSeveral) return true;
+  libusb_device** list = nullptr;
+  const ssize_t count = libusb_get_device_list(session->context(), &list);
+  std::vector<std::string> paths;
+  for (ssize_t i = 0; i < count; ++i)
+    if (releaseMatches(list[i])) paths.push_back(portPathOf(list[i]));
+  if (list != nullptr) libusb_free_device_list(list, 1);
+  std::sort(paths.begin(), paths.end(), portPathBefore);
+  std::lock_guard lock(mutex_);
+  if (paths.size() > 1) {
+    // A status only: the front end names them in the user's language.
+    several_ = paths;
+    status_ = "several detectors attached: " + joined(paths);
+    return false;
+  }
+  several_.clear();
+  return true;
 }
 
 std::string LibusbAttacher::status() const {
@@ -376,9 +478,25 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::waitWithHotplug(const std::shared_p
       std::lock_guard lock(mutex_);
       arrived.swap(arrivals_);
     }
+    bool refused = false;
+    {
+      std::lock_guard lock(mutex_);
+      refused = !several_.empty();
+    }
+    if (refused) {
+      // Detectors refused as several wait on the bus: one may be alone there now.
+      libusb_device** list = nullptr;
+      const ssize_t count = libusb_get_device_list(context, &list);
+      for (ssize_t i = 0; i < count; ++i) {
+        if (releaseMatches(list[i]) && std::find(arrived.begin(), arrived.end(), list[i]) == arrived.end()) {
+          arrived.push_back(libusb_ref_device(list[i]));
+        }
+      }
+      if (list != nullptr) libusb_free_device_list(list, 1);
+    }
     // Every device that arrived together is opened; the last one opened wins.
     for (libusb_device* device : arrived) {
-      if (!cancelled()) {
+      if (!cancelled() && chosen(session, device)) {
         if (auto opened = attach(session, device, kArrivalAttempts)) pipes = std::move(opened);
       }
       libusb_unref_device(device);
@@ -412,7 +530,7 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::waitByPolling(const std::shared_ptr
     if (list != nullptr) libusb_free_device_list(list, 1);
     for (libusb_device* device : matching) {
       // The next poll is the retry.
-      if (!cancelled()) {
+      if (!cancelled() && chosen(session, device)) {
         if (auto opened = attach(session, device, 1)) pipes = std::move(opened);
       }
       libusb_unref_device(device);

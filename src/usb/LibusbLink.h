@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "usb/BulkPipes.h"
 #include "usb/DeviceAttacher.h"
@@ -85,7 +86,29 @@ struct LibusbAttacherOptions {
   std::chrono::milliseconds pollInterval{500};
   // Time-out of each bulk transfer on the pipes handed out.
   unsigned transferTimeoutMs = kBulkTransferTimeoutMs;
+  // Only the detector at this port path ("1-4.2"); empty: any one.
+  std::string portPath;
+  // With no port path: while several matching detectors are attached, open
+  // none of them and name them (severalAttached()) until one is left.
+  bool refuseSeveral = false;
 };
+
+// A device with the detector's vendor and product id, as --list-devices shows it.
+struct AttachedDevice {
+  std::string portPath;        // bus and port path, "1-4.2"
+  std::uint16_t release = 0;   // bcdDevice
+  bool mayOpen = false;        // it opened (the permission is there)
+  std::string openProblem;     // libusb's error name when it did not open; empty when it did
+  bool updatable() const { return release == kDeviceRelease; }
+};
+
+// Every attached device with the detector's vendor and product id, in port
+// path order. Opens each one briefly to learn whether it may be opened.
+// Throws std::runtime_error when USB cannot be reached at all.
+std::vector<AttachedDevice> listAttachedDevices();
+
+// "1-4.2": the device's bus number, then the ports from the root hub down.
+std::string portPathOf(libusb_device* device);
 
 class LibusbAttacher : public DeviceAttacher {
  public:
@@ -104,6 +127,9 @@ class LibusbAttacher : public DeviceAttacher {
   // kNoPermissionStatus after a matching device could not be opened for lack
   // of permission, until a device opens; other set-up problems likewise.
   std::string status() const override;
+  // The port paths of the matching detectors the wait found together and
+  // refused to choose among (refuseSeveral); empty once one is opened.
+  std::vector<std::string> severalAttached() const;
   // True while a wait is listening for arrivals (devices already present
   // have been looked at), so a caller knows a later plug-in is an arrival.
   bool listening() const;
@@ -130,6 +156,9 @@ class LibusbAttacher : public DeviceAttacher {
   bool pauseUnlessRemovalEnded(std::chrono::milliseconds pause);
   bool removalEnded() const;  // cancelled, or asked to end the removal wait (lock held)
   bool cancelled() const;
+  // Whether the wait may take `device`: it is at the chosen port, or it is the
+  // only matching detector on the bus (when several are refused).
+  bool chosen(const std::shared_ptr<LibusbSession>& session, libusb_device* device);
   void setListening(bool listening);
   void report(const std::string& key, const std::string& line, const std::string& status);
 
@@ -152,6 +181,7 @@ class LibusbAttacher : public DeviceAttacher {
   bool endRemovalWait_ = false;
   bool watchingRemoval_ = false;
   bool departed_ = false;  // the watched device left (set by the hotplug callback)
+  std::vector<std::string> several_;  // matching detectors not told apart (refuseSeveral)
 };
 
 // Installs the terminal front end's SIGINT handler: it ends the process at

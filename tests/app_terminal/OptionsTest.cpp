@@ -48,6 +48,17 @@ TEST(Options, ProblemsAreNamed) {
       {{"--server", "http://"}, "--server \"http://\" cannot be used: it names no host"},
       {{"--server", "127.0.0.1:8080"}, "cannot be used: it does not start with http:// or https://"},
       {{"--demo", "--probe-url", "gopher://probe.test"}, "--probe-url \"gopher://probe.test\" cannot be used"},
+      {{"--count", "3"}, "--count needs --loop"},
+      {{"--demo", "--loop", "--count", "0"}, "--count needs a whole number"},
+      {{"--demo", "--loop", "--count", "2x"}, "--count needs a whole number"},
+      {{"--demo", "--model", "4820LX,X500"}, "several models need --loop"},
+      {{"--demo", "--model", " , "}, "--model needs a model name"},
+      {{"--loop", "--check"}, "either --check or --loop"},
+      {{"--demo", "--list-devices"}, "not with --demo"},
+      {{"--demo", "--device", "1-2"}, "not with --demo"},
+      {{"--device", "1"}, "--device needs a bus and port path"},
+      {{"--device", "1-4."}, "--device needs a bus and port path"},
+      {{"--device", "1-x"}, "--device needs a bus and port path"},
   };
   for (const auto& c : cases) {
     Options o;
@@ -55,6 +66,21 @@ TEST(Options, ProblemsAreNamed) {
     ASSERT_TRUE(problem) << c.problem;
     EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
   }
+}
+
+TEST(Options, StationAndDeviceChoice) {
+  Options o;
+  ASSERT_EQ(parse({"--demo", "--loop", "--count=3", "--model", "4820LX, NAV X1,X500,"}, o), std::nullopt);
+  EXPECT_TRUE(o.loop);
+  EXPECT_EQ(o.count, 3);
+  EXPECT_EQ(o.models, (std::vector<std::string>{"4820LX", "NAV X1", "X500"}));
+
+  Options real;
+  ASSERT_EQ(parse({"--device", "2-1.4.3", "--loop"}, real), std::nullopt);
+  EXPECT_EQ(real.device, "2-1.4.3");
+  EXPECT_FALSE(real.count);
+  for (const char* path : {"1-4", "1-4.2", "12-3.10.1"}) EXPECT_TRUE(isPortPath(path)) << path;
+  for (const char* path : {"", "1", "1-", "-4", "1-4.", "1.4", "a-4", "1-4-2", "1-4 "}) EXPECT_FALSE(isPortPath(path)) << path;
 }
 
 TEST(Options, HelpWinsOverEverythingElse) {

@@ -177,8 +177,37 @@ std::string jsonLine(const UpdateEvent& event) {
   return o.done();
 }
 
-void JsonEventWriter::onEvent(const UpdateEvent& event) {
-  const std::string line = jsonLine(event);
+std::string jsonDetectorLine(const DetectorSummary& summary) {
+  JsonObject o;
+  o.count("schema", kJsonSchema)
+      .text("event", "detector-done")
+      .text("time", summary.timeOfDay)
+      .text("model", summary.model)
+      .text("gps_before", summary.gpsBefore)
+      .text("rd_before", summary.rdBefore);
+  if (summary.gpsAfter) {
+    o.text("gps_after", *summary.gpsAfter).text("rd_after", summary.rdAfter.value_or(""));
+  } else {
+    o.object("gps_after", "null").object("rd_after", "null");
+  }
+  return o.text("result", resultName(summary.result))
+      .object("failure", failureJson(summary.failure))
+      .number("seconds", summary.seconds)
+      .done();
+}
+
+std::string jsonSessionLine(const SessionCounts& counts) {
+  return JsonObject()
+      .count("schema", kJsonSchema)
+      .text("event", "session-finished")
+      .count("completed", counts.completed)
+      .count("failed", counts.failed)
+      .done();
+}
+
+void JsonEventWriter::onEvent(const UpdateEvent& event) { write(jsonLine(event)); }
+
+void JsonEventWriter::write(const std::string& line) {
   std::lock_guard lock(mutex_);
   out_ << line << '\n' << std::flush;
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "Station.h"
 #include "app/core/UpdateEvents.h"
 
 namespace zpx::terminal {
@@ -22,12 +23,18 @@ std::string jsonLine(const UpdateEvent& event);
 // The plan as a JSON object (the "plan" of a plan-ready line).
 std::string jsonPlan(const UpdatePlan& plan);
 
+// --loop's own lines: "detector-done" after each detector, "session-finished" at the end.
+std::string jsonDetectorLine(const DetectorSummary& summary);
+std::string jsonSessionLine(const SessionCounts& counts);
+
 // Writes each event's line to `out` and flushes it (the worker threads of
 // both workflows may call it; lines never interleave).
 class JsonEventWriter : public UpdateObserver {
  public:
   explicit JsonEventWriter(std::ostream& out) : out_(out) {}
   void onEvent(const UpdateEvent& event) override;
+  // A line of the front end's own, kept whole among the events' lines.
+  void write(const std::string& line);
 
  private:
   std::ostream& out_;

@@ -22,7 +22,51 @@ std::optional<std::string> addressProblem(const std::string& option, const std::
   return std::nullopt;
 }
 
+std::optional<int> parseCount(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+  return value;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string> splitModels(const std::string& text) {
+  std::vector<std::string> models;
+  std::size_t start = 0;
+  for (;;) {
+    const auto comma = text.find(',', start);
+    const std::string name = trimmed(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (!name.empty()) models.push_back(name);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return models;
+}
+
 }  // namespace
+
+bool isPortPath(const std::string& text) {
+  // bus "-" port, then "." port for each hub on the way; all decimal numbers.
+  std::size_t i = 0;
+  auto number = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from && i - from <= 3;
+  };
+  if (!number() || i >= text.size() || text[i] != '-') return false;
+  ++i;
+  if (!number()) return false;
+  while (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!number()) return false;
+  }
+  return i == text.size();
+}
 
 std::optional<std::string> parseOptions(int argc, const char* const* argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -63,6 +107,10 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
       problem = flag(options.listModels);
     } else if (arg == "--model") {
       problem = value(options.model);
+      if (!problem) {
+        options.models = splitModels(options.model);
+        if (options.models.empty()) problem = "--model needs a model name";
+      }
     } else if (arg == "--server") {
       problem = value(options.server);
       if (!problem) problem = addressProblem(arg, options.server);
@@ -95,6 +143,21 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
       problem = flag(options.json);
     } else if (arg == "--check") {
       problem = flag(options.check);
+    } else if (arg == "--loop") {
+      problem = flag(options.loop);
+    } else if (arg == "--count") {
+      problem = value(text);
+      if (!problem) {
+        options.count = parseCount(text);
+        if (!options.count) problem = "--count needs a whole number of 1 or more";
+      }
+    } else if (arg == "--list-devices") {
+      problem = flag(options.listDevices);
+    } else if (arg == "--device") {
+      problem = value(options.device);
+      if (!problem && !isPortPath(options.device)) {
+        problem = "--device needs a bus and port path such as 1-4.2 (see --list-devices)";
+      }
     } else {
       problem = "unknown option " + arg;
     }
@@ -104,6 +167,11 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
   if (options.help || options.version) return std::nullopt;
   if (options.countries && options.allCountries) return "choose either --countries or --all-countries";
   if (options.json && options.quiet) return "choose either --json or --quiet";
+  if (options.check && options.loop) return "choose either --check or --loop";
+  if (options.count && !options.loop) return "--count needs --loop";
+  if (options.models.size() > 1 && !options.loop) return "several models need --loop";
+  if (options.demo && options.listDevices) return "--list-devices lists real detectors: not with --demo";
+  if (options.demo && !options.device.empty()) return "--device chooses a real detector: not with --demo";
   if (!options.demo) {
     if (!options.model.empty()) return "--model needs --demo";
     if (options.pace) return "--pace needs --demo: a real detector always gets the pauses it needs";
@@ -113,7 +181,9 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
 
 std::string usageText() {
   return R"(Usage: zpx-update [options]
-       zpx-update --demo [--model NAME] [--pace FACTOR] [options]
+       zpx-update --loop [--count N] [options]
+       zpx-update --list-devices
+       zpx-update --demo [--model NAME[,NAME...]] [--pace FACTOR] [options]
        zpx-update --demo --list-models
 
 Brings a ZPX speed-camera detector up to date over USB: identifies the
@@ -122,6 +192,14 @@ camera database, voice audio and display image into it, page by page with
 read-back. Progress is shown as lines (a progress bar on a terminal).
 
 Device and server:
+  --list-devices       list every attached device with the detector's USB id
+                       (0483:5720): bus and port path, release number, whether
+                       it may be opened, whether it is the release this program
+                       updates (0200); then exit (1 when there is none)
+  --device BUS-PORT    update the detector at this bus and port path only (as
+                       --list-devices, sysfs and "lsusb -t" write it, e.g.
+                       1-4.2). Without it, with several detectors attached,
+                       they are named and none is taken until one is left
   --server URL         update server to use (scheme and host, e.g.
                        http://127.0.0.1:8080); default: $ZPX_SERVER_URL or the
                        maker's server
@@ -143,6 +221,16 @@ Camera database (models that let you choose countries):
                        ("GUI AUDIO": voice audio and display image; "STRELKA":
                        the database with Strelka cameras)
 
+Station (one detector after another):
+  --loop               after each update, completed or failed, wait for the
+                       detector to be unplugged, then for the next one, and
+                       update it with the same options; one summary line per
+                       detector (time, model, versions before -> after,
+                       duration, result). Ctrl-C between two detectors ends
+                       the session with its counts (exit status 0 when every
+                       detector completed, else 1)
+  --count N            with --loop: end the session after N detectors
+
 Checking:
   --check              only connect: identify the detector, read its versions,
                        fetch what the update needs and show what it would
@@ -160,11 +248,16 @@ Output:
 
 Demo (a simulated detector and an update server inside this program):
   --demo               update a simulated detector instead of a real one
-  --model NAME         the simulated model (default: the first listed)
+  --model NAME[,NAME...]
+                       the simulated model (default: the first listed); with
+                       --loop the detectors plugged in turn take these models
   --list-models        print the demo models, one per line, and exit
   --pace FACTOR        scale the pauses between device steps: 1 as a real
                        detector needs them (default), 0 none, 0.1 ten times
                        faster; only with --demo
+                       With --loop the demo unplugs each detector once it is
+                       done and plugs in the next (--count N of them, else
+                       until Ctrl-C).
   --server URL         with --demo: keep the simulated detector but talk to
                        this update server instead of the built-in one
 
@@ -176,8 +269,10 @@ the detector is being written the first Ctrl-C only warns that stopping may
 leave it unusable; a second one stops.
 
 Exit status:
-  0    the update completed (with --check: nothing to update)
-  1    it failed (the reason is shown)
+  0    the update completed (with --check: nothing to update; with --loop:
+       every detector of the session completed)
+  1    it failed (the reason is shown); with --loop: a detector failed;
+       with --list-devices: no device found or USB unreadable
   2    bad command line, unknown model or country
   3    the country choice was refused
   10   with --check: an update is available

@@ -12,7 +12,8 @@ struct Options {
   bool version = false;
   bool demo = false;
   bool listModels = false;
-  std::string model;          // --model; empty: the catalog's first model
+  std::string model;          // --model as given; empty: the catalog's first model
+  std::vector<std::string> models;  // --model's comma-separated names (several only with --loop)
   std::string server;         // --server; empty: configured (or the in-process demo server)
   std::string probeUrl;       // --probe-url; empty: configured
   std::optional<double> pace;  // --pace, demo only
@@ -24,6 +25,10 @@ struct Options {
   bool quiet = false;          // --quiet: only the final result line and errors
   bool json = false;           // --json: the update's events as JSON lines, nothing else on stdout
   bool check = false;          // --check: Connect only, show the plan, write nothing
+  bool loop = false;           // --loop: one detector after another until Ctrl-C (or --count)
+  std::optional<int> count;    // --count: end the session after this many detectors
+  bool listDevices = false;    // --list-devices: the attached detectors, then exit
+  std::string device;          // --device BUS-PORT: that detector only; empty: any one
 };
 
 // Fills `options` from the arguments; the problem in one line, or nothing
@@ -31,5 +36,8 @@ struct Options {
 std::optional<std::string> parseOptions(int argc, const char* const* argv, Options& options);
 
 std::string usageText();
+
+// True for a USB port path as sysfs and "lsusb -t" write it: "1-4", "1-4.2", ...
+bool isPortPath(const std::string& text);
 
 }  // namespace zpx::terminal

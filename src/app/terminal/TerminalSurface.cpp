@@ -114,6 +114,15 @@ void TerminalSurface::warning(const std::string& text) {
   diagnostic("zpx-update: " + terminal::text("cli_warning", {text}));
 }
 
+void TerminalSurface::summary(const std::string& text) {
+  if (options_.mode == OutputMode::Silent) return;
+  if (loop_.closed() || (loop_.quitting() && !loop_.onLoopThread())) {
+    out_ << text << '\n' << std::flush;
+    return;
+  }
+  apply([&] { line(out_, text, Colour::Bold); });
+}
+
 void TerminalSurface::diagnostic(const std::string& text) {
   // Once the loop is stopping nothing would print it: write it straight away.
   if (loop_.closed() || (loop_.quitting() && !loop_.onLoopThread())) {
@@ -121,6 +130,22 @@ void TerminalSurface::diagnostic(const std::string& text) {
     return;
   }
   apply([&] { line(err_, text, Colour::Plain); });
+}
+
+void TerminalSurface::beginDetector() {
+  apply([&] {
+    clearStatus();
+    upper_.clear();
+    lower_.clear();
+    devicePanel_.clear();
+    databasePanel_.clear();
+    checkboxLine_.clear();
+    red_ = failed_ = false;
+    writing_ = false;
+    progressSeen_ = false;
+    progress_ = 0;
+    progressStep_ = -1;
+  });
 }
 
 void TerminalSurface::finish() {
@@ -163,7 +188,7 @@ void TerminalSurface::setUpperText(const std::string& text) {
     const bool success = text == windowText("str_download_success");
     if (text == windowText("str_download_fail")) failed_ = true;
     if (success || failed_) writing_ = false;
-    if (!isBlankText(text)) report(inLanguage(text), red_ ? Colour::Red : Colour::Bold, success);
+    if (!isBlankText(text)) report(inLanguage(text), red_ ? Colour::Red : Colour::Bold, success && !options_.station);
   });
 }
 

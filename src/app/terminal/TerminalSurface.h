@@ -53,6 +53,7 @@ struct SurfaceOptions {
   bool askOnTerminal = false;             // standard input is a terminal: ask, and ask again after a refusal
   SelectionChoice defaults;               // category exclusions that apply to an asked choice
   bool tickCheckbox = false;              // tick the optional part's box when the user may
+  bool station = false;                   // --loop: the session's summary lines are the results
 };
 
 class TerminalSurface : public WindowSurface {
@@ -81,8 +82,14 @@ class TerminalSurface : public WindowSurface {
   void note(const std::string& line);
   // The run's final result line, shown quietly too (any thread).
   void result(const std::string& line);
+  // A line of a session's account (--loop): on the standard output, quietly
+  // too, whatever the detector's run left (any thread, also after the loop ended).
+  void summary(const std::string& line);
   // A diagnostic line on the error stream (any thread).
   void diagnostic(const std::string& line);
+  // A fresh window for the next detector of a session (--loop): what the
+  // last one left (its failure screen, panels, progress) is forgotten.
+  void beginDetector();
   // Leaves the status line on screen; call once from the loop thread at the end.
   void finish();
   // A warning line on the error stream (any thread).

@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -22,6 +24,7 @@
 #include "OptionWarnings.h"
 #include "Options.h"
 #include "ProgramVersion.h"
+#include "Station.h"
 #include "TerminalSurface.h"
 #include "Texts.h"
 #include "app/core/SleepPacer.h"
@@ -40,6 +43,7 @@ std::mutex gSignalMutex;
 MainLoop* gLoop = nullptr;
 TerminalSurface* gSurface = nullptr;
 const ViewController* gController = nullptr;
+Station* gStation = nullptr;  // --loop only
 
 // Ctrl-C (or SIGTERM) stops the workflows and ends with 130 (see
 // Interrupts.h for a Ctrl-C during a write); a second one, or a stop that
@@ -58,6 +62,12 @@ void watchSignals(sigset_t signals) {
     std::lock_guard lock(gSignalMutex);
     state.asking = gSurface && gSurface->asking();
     state.writing = gSurface && gSurface->writing();
+    // Between two detectors of a session a Ctrl-C ends the session, not an update.
+    if (signal == SIGINT && gStation && gLoop && !state.asking && !gStation->detectorInProgress()) {
+      code = gStation->exitStatus();
+      gLoop->quit(code);
+      break;
+    }
     const InterruptAction action = onInterrupt(signal == SIGINT, state);
     if (action == InterruptAction::ExitNow) _exit(kExitInterrupted);  // blocked on a question: nothing to stop
     if (action == InterruptAction::Warn) {
@@ -65,7 +75,8 @@ void watchSignals(sigset_t signals) {
       gSurface->diagnostic(text("cli_write_warning"));
       continue;
     }
-    if (gController && gController->updateCompleted()) code = kExitCompleted;
+    // (A session's detector is judged by the session's counts instead.)
+    if (!gStation && gController && gController->updateCompleted()) code = kExitCompleted;
     if (gLoop) gLoop->quit(code);
     break;
   }
@@ -83,6 +94,36 @@ bool colourWanted() {
   const char* noColour = std::getenv("NO_COLOR");
   const char* term = std::getenv("TERM");
   return !(noColour && *noColour) && !(term && std::string(term) == "dumb");
+}
+
+std::string hex4(unsigned value) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+  return out;
+}
+
+// --list-devices: every attached device with the detector's USB id.
+int listDevices() {
+  std::vector<AttachedDevice> devices;
+  try {
+    devices = listAttachedDevices();
+  } catch (const std::exception& e) {
+    std::cerr << "zpx-update: " << text("cli_devices_failed", {e.what()}) << '\n';
+    return kExitFailed;
+  }
+  if (devices.empty()) {
+    std::cout << text("cli_devices_none") << '\n';
+    return kExitFailed;
+  }
+  for (const AttachedDevice& device : devices) {
+    const std::string access = device.mayOpen                            ? text("cli_device_may_open")
+                               : device.openProblem == "LIBUSB_ERROR_ACCESS" ? text("cli_device_no_permission")
+                                                                              : text("cli_device_open_problem", {device.openProblem});
+    const std::string release = text(device.updatable() ? "cli_device_updatable" : "cli_device_other_release");
+    std::cout << text("cli_device_line", {device.portPath, hex4(device.release), access, release}) << '\n';
+  }
+  return kExitCompleted;
 }
 
 }  // namespace
@@ -110,6 +151,7 @@ int main(int argc, char** argv) {
     std::cout << versionText("zpx-update");
     return kExitCompleted;
   }
+  if (options.listDevices) return listDevices();
   if (options.listModels) {
     for (const sim::DemoModel& model : sim::demoModels()) std::cout << model.name << '\n';
     return kExitCompleted;
@@ -119,11 +161,14 @@ int main(int argc, char** argv) {
   ServerConfig config;
   double pace = 1.0;
   std::unique_ptr<sim::DemoEnvironment> demo;
-  std::string model;
+  std::shared_ptr<LibusbAttacher> libusb;
+  std::vector<std::string> models = options.models;
+  if (models.empty()) models.push_back(sim::demoModels().front().name);
+  const std::string model = models.front();
   if (options.demo) {
-    model = options.model.empty() ? sim::demoModels().front().name : options.model;
-    if (!sim::findDemoModel(model)) {
-      std::cerr << "zpx-update: " << text("cli_no_demo_model", {model}) << '\n';
+    for (const std::string& name : models) {
+      if (sim::findDemoModel(name)) continue;
+      std::cerr << "zpx-update: " << text("cli_no_demo_model", {name}) << '\n';
       for (const sim::DemoModel& m : sim::demoModels()) std::cerr << "  " << m.name << '\n';
       return kExitUsage;
     }
@@ -137,7 +182,11 @@ int main(int argc, char** argv) {
     config = demo->serverConfig();
     pace = options.pace.value_or(1.0);
   } else {
-    environment.attacher = std::make_shared<LibusbAttacher>();
+    LibusbAttacherOptions usb;
+    usb.portPath = options.device;
+    usb.refuseSeveral = true;
+    libusb = std::make_shared<LibusbAttacher>(usb);
+    environment.attacher = libusb;
     config = ServerConfig::fromEnvironment();
     if (!options.server.empty()) config.baseAddress = withoutTrailingSlash(options.server);
   }
@@ -159,15 +208,34 @@ int main(int argc, char** argv) {
   }
   surfaceOptions.askOnTerminal = isatty(STDIN_FILENO) == 1 && !options.json;
   surfaceOptions.tickCheckbox = options.checkbox;
+  surfaceOptions.station = options.loop;
 
   MainLoop loop;
   TerminalSurface surface(loop, std::cout, std::cerr, style, surfaceOptions);
   environment.log = [&surface](const std::string& line) { surface.diagnostic(line); };
-  if (options.json) environment.observers.push_back(std::make_shared<JsonEventWriter>(std::cout));
+  std::shared_ptr<JsonEventWriter> json;
+  if (options.json) {
+    json = std::make_shared<JsonEventWriter>(std::cout);
+    environment.observers.push_back(json);
+  }
+  std::shared_ptr<Station> station;
+  if (options.loop) {
+    const auto started = std::chrono::steady_clock::now();
+    auto clock = [started] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    station = std::make_shared<Station>(clock, localTimeOfDay, [&surface, json](const DetectorSummary& summary) {
+      if (json) {
+        json->write(jsonDetectorLine(summary));
+      } else {
+        surface.summary(detectorLine(summary));
+      }
+    });
+    environment.observers.push_back(station);
+  }
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = &loop;
     gSurface = &surface;
+    gStation = station.get();
   }
   std::thread(watchSignals, signals).detach();
 
@@ -175,11 +243,40 @@ int main(int argc, char** argv) {
   auto warn = [&](std::optional<bool> countryChoice, std::optional<BoxOffer> box) {
     for (const std::string& warning : warnings.take(countryChoice, box)) surface.warning(warning);
   };
-  if (demo) warn(sim::findDemoModel(model)->updateType == 0, std::nullopt);
+  if (demo) {
+    const bool countryChoice = std::any_of(models.begin(), models.end(),
+                                           [](const std::string& m) { return sim::findDemoModel(m)->updateType == 0; });
+    warn(countryChoice, std::nullopt);
+  }
 
   int code = kExitFailed;
+  // --loop: the wait for the detector to be unplugged, then the next Connect.
+  std::mutex nextMutex;
+  std::thread nextDetector;
+  std::size_t detectorsPlugged = 1;
   {
     ViewController controller(surface, environment);
+    // Runs at the end of a detector's run (on the worker that ran it).
+    auto detectorDone = [&] {
+      if (loop.quitting()) return;
+      const SessionCounts counts = station->counts();
+      if (options.count && counts.completed + counts.failed >= *options.count) {
+        loop.quit(station->exitStatus());
+        return;
+      }
+      if (!json) surface.note(text("cli_station_next"));
+      std::lock_guard lock(nextMutex);
+      if (nextDetector.joinable()) nextDetector.join();  // it ended when it pressed Connect for this one
+      nextDetector = std::thread([&] {
+        // The demo's technician unplugs the detector and plugs in the next model.
+        if (demo) demo->plugInAnother(models[detectorsPlugged++ % models.size()]);
+        if (!environment.attacher->waitForRemoval()) return;  // shutting down
+        loop.post([&] {
+          surface.beginDetector();
+          controller.btn_Start();
+        });
+      });
+    };
     controller.onConnectFinished = [&](bool ok) {
       if (ok) {
         // The detector is known now; the screen shows how its box is offered.
@@ -189,11 +286,19 @@ int main(int argc, char** argv) {
         loop.quit(finishCheck(ok, controller.plan(), surface));
       } else if (ok) {
         loop.post([&controller] { controller.btn_DownloadStart(); });
+      } else if (station) {
+        detectorDone();
       } else {
         loop.quit(kExitFailed);
       }
     };
-    controller.onDownloadFinished = [&loop](bool ok) { loop.quit(ok ? kExitCompleted : kExitFailed); };
+    controller.onDownloadFinished = [&](bool ok) {
+      if (station) {
+        detectorDone();
+      } else {
+        loop.quit(ok ? kExitCompleted : kExitFailed);
+      }
+    };
     {
       std::lock_guard lock(gSignalMutex);
       gController = &controller;
@@ -207,8 +312,14 @@ int main(int argc, char** argv) {
 
     std::string reported;
     code = loop.run([&] {
-      // A problem the user can fix while the wait for the device goes on (udev rule).
-      const std::string status = environment.attacher->status();
+      // A problem the user can fix while the wait for the device goes on (udev rule, several detectors).
+      std::string status = environment.attacher->status();
+      if (libusb) {
+        const std::vector<std::string> several = libusb->severalAttached();
+        std::string paths;
+        for (const std::string& path : several) paths += (paths.empty() ? "" : ", ") + path;
+        if (!several.empty()) status = text("cli_several_detectors", {paths});
+      }
       if (status != reported) {
         reported = status;
         if (!status.empty()) surface.diagnostic("  " + status);
@@ -220,19 +331,31 @@ int main(int argc, char** argv) {
       std::lock_guard lock(gSignalMutex);
       gController = nullptr;
     }
+    {
+      std::lock_guard lock(nextMutex);
+      if (nextDetector.joinable()) nextDetector.join();  // the shutdown ended its wait
+    }
     // Stopped while the finish report was on its way: the detector is updated all the same.
-    if (controller.updateCompleted() && !controller.finishReportSent() && code != kExitFailed) {
+    if (!station && controller.updateCompleted() && !controller.finishReportSent() && code != kExitFailed) {
       surface.finish();
       std::cerr << "zpx-update: " << text("cli_report_not_sent") << '\n';
       code = kExitCompleted;
     }
   }
   surface.finish();
+  if (station) {
+    if (json) {
+      json->write(jsonSessionLine(station->counts()));
+    } else {
+      surface.summary(sessionLine(station->counts()));
+    }
+  }
   if (code == kExitInterrupted) std::cerr << "zpx-update: " << text("cli_interrupted") << '\n';
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = nullptr;
     gSurface = nullptr;
+    gStation = nullptr;
   }
   return code;
 }

@@ -175,6 +175,84 @@ TEST_P(LibusbLinkTest, UnreadableDeviceIsReportedAndTheWaitGoesOn) {
   EXPECT_EQ(attacher->status(), "");
 }
 
+// Two detectors at once: none is opened until the user chooses or unplugs one.
+TEST_P(LibusbLinkTest, SeveralDetectorsAreNamedAndNoneTakenUntilOneIsLeft) {
+  auto second = std::make_shared<SimulatedDevice>();
+  bus.plugIn(2, 0x0200, device);
+  bus.plugIn(10, 0x0200, second);
+  bus.plugIn(4, 0x0100, std::make_shared<SimulatedDevice>());  // another release does not count
+
+  LibusbAttacherOptions refusing = options();
+  refusing.refuseSeveral = true;
+  auto attacher = std::make_shared<LibusbAttacher>(refusing);
+  BackgroundWait wait(attacher);
+  ASSERT_TRUE(eventually([&] { return !attacher->severalAttached().empty(); }));
+  EXPECT_EQ(attacher->severalAttached(), (std::vector<std::string>{"1-2", "1-10"}));
+  EXPECT_EQ(attacher->status(), "several detectors attached: 1-2, 1-10");
+  ASSERT_TRUE(wait.listening());
+  EXPECT_FALSE(wait.finished());
+  EXPECT_EQ(bus.claims(2) + bus.claims(10), 0);
+
+  bus.unplug(2);
+  auto pipes = wait.result();
+  ASSERT_NE(pipes, nullptr);
+  EXPECT_EQ(pipes->deviceAddress(), 10);
+  EXPECT_TRUE(attacher->severalAttached().empty());
+  EXPECT_EQ(attacher->status(), "");
+}
+
+TEST_P(LibusbLinkTest, ChosenPortPathIsTheOnlyOneTaken) {
+  auto second = std::make_shared<SimulatedDevice>();
+  bus.plugIn(2, 0x0200, device);
+  bus.plugIn(3, 0x0200, second);
+  for (const auto& [path, address] : {std::pair{"1-3", 3}, std::pair{"1-2", 2}}) {
+    LibusbAttacherOptions choosing = options();
+    choosing.portPath = path;
+    choosing.refuseSeveral = true;  // a chosen port needs no refusal
+    auto attacher = std::make_shared<LibusbAttacher>(choosing);
+    auto pipes = std::dynamic_pointer_cast<LibusbPipes>(attacher->waitForDevice());
+    ASSERT_NE(pipes, nullptr) << path;
+    EXPECT_EQ(pipes->deviceAddress(), address);
+    EXPECT_EQ(bus.claims(address), 1) << path;
+  }
+
+  // A port with nothing (of ours) on it: the wait goes on.
+  LibusbAttacherOptions elsewhere = options();
+  elsewhere.portPath = "1-4.2";
+  auto attacher = std::make_shared<LibusbAttacher>(elsewhere);
+  BackgroundWait wait(attacher);
+  ASSERT_TRUE(wait.listening());
+  EXPECT_FALSE(wait.finished());
+}
+
+TEST(ListAttachedDevicesTest, EveryDeviceWithOurIdWithReleaseAndAccess) {
+  EmulatedBus bus;
+  EXPECT_TRUE(listAttachedDevices().empty());
+  bus.plugIn(3, 0x0200, std::make_shared<SimulatedDevice>());
+  bus.plugIn(2, 0x0100, std::make_shared<SimulatedDevice>());
+  bus.plugIn(12, 0x0200, std::make_shared<SimulatedDevice>());
+  const bool root = geteuid() == 0;
+  if (!root) {
+    ASSERT_EQ(chmod(bus.deviceFile(12).c_str(), 0), 0);
+  }
+
+  const std::vector<AttachedDevice> devices = listAttachedDevices();
+  ASSERT_EQ(devices.size(), 3u);
+  const struct {
+    const char* path;
+    std::uint16_t release;
+    bool updatable;
+    bool mayOpen;
+  } expected[] = {{"1-2", 0x0100, false, true}, {"1-3", 0x0200, true, true}, {"1-12", 0x0200, true, root}};
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    EXPECT_EQ(devices[i].portPath, expected[i].path);
+    EXPECT_EQ(devices[i].release, expected[i].release) << expected[i].path;
+    EXPECT_EQ(devices[i].updatable(), expected[i].updatable) << expected[i].path;
+    EXPECT_EQ(devices[i].mayOpen, expected[i].mayOpen) << expected[i].path;
+    EXPECT_EQ(devices[i].openProblem, expected[i].mayOpen ? "" : "LIBUSB_ERROR_ACCESS") << expected[i].path;
+  }
+}
+
 // The bench: the detector that was updated is unplugged, and only then the next one is taken.
 TEST_P(LibusbLinkTest, RemovalWaitEndsWhenTheOpenedDeviceLeaves) {
   auto attacher = std::make_shared<LibusbAttacher>(options());

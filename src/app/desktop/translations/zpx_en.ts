@@ -578,5 +578,69 @@
         <source>Update available: %1 (about %2 min).</source>
         <translation>Update available: %1 (about %2 min).</translation>
     </message>
+    <message id="cli_station_completed">
+        <source>completed</source>
+        <translation>completed</translation>
+    </message>
+    <message id="cli_station_failed">
+        <source>failed: %1</source>
+        <translation>failed: %1</translation>
+    </message>
+    <message id="cli_station_stopped">
+        <source>stopped</source>
+        <translation>stopped</translation>
+    </message>
+    <message id="cli_station_unknown_model">
+        <source>model unknown</source>
+        <translation>model unknown</translation>
+    </message>
+    <message id="cli_station_no_versions">
+        <source>no versions read</source>
+        <translation>no versions read</translation>
+    </message>
+    <message id="cli_station_session">
+        <source>Session ended: %1 completed, %2 failed.</source>
+        <translation>Session ended: %1 completed, %2 failed.</translation>
+    </message>
+    <message id="cli_station_next">
+        <source>Unplug the detector, then plug in the next one (Ctrl-C ends the session).</source>
+        <translation>Unplug the detector, then plug in the next one (Ctrl-C ends the session).</translation>
+    </message>
+    <message id="cli_devices_none">
+        <source>No detector attached (USB id 0483:5720).</source>
+        <translation>No detector attached (USB id 0483:5720).</translation>
+    </message>
+    <message id="cli_devices_failed">
+        <source>USB devices cannot be listed: %1</source>
+        <translation>USB devices cannot be listed: %1</translation>
+    </message>
+    <message id="cli_device_line">
+        <source>%1  release %2  %3  %4</source>
+        <translation>%1  release %2  %3  %4</translation>
+    </message>
+    <message id="cli_device_may_open">
+        <source>can be opened</source>
+        <translation>can be opened</translation>
+    </message>
+    <message id="cli_device_no_permission">
+        <source>no permission to open it (install the udev rule)</source>
+        <translation>no permission to open it (install the udev rule)</translation>
+    </message>
+    <message id="cli_device_open_problem">
+        <source>cannot be opened: %1</source>
+        <translation>cannot be opened: %1</translation>
+    </message>
+    <message id="cli_device_updatable">
+        <source>updated by this program</source>
+        <translation>updated by this program</translation>
+    </message>
+    <message id="cli_device_other_release">
+        <source>another release: not updated by this program</source>
+        <translation>another release: not updated by this program</translation>
+    </message>
+    <message id="cli_several_detectors">
+        <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
+        <translation>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</translation>
+    </message>
 </context>
 </TS>

@@ -578,5 +578,69 @@
         <source>Update available: %1 (about %2 min).</source>
         <translation>Доступно обновление: %1 (около %2 мин.).</translation>
     </message>
+    <message id="cli_station_completed">
+        <source>completed</source>
+        <translation>обновлён</translation>
+    </message>
+    <message id="cli_station_failed">
+        <source>failed: %1</source>
+        <translation>ошибка: %1</translation>
+    </message>
+    <message id="cli_station_stopped">
+        <source>stopped</source>
+        <translation>остановлен</translation>
+    </message>
+    <message id="cli_station_unknown_model">
+        <source>model unknown</source>
+        <translation>модель не определена</translation>
+    </message>
+    <message id="cli_station_no_versions">
+        <source>no versions read</source>
+        <translation>версии не прочитаны</translation>
+    </message>
+    <message id="cli_station_session">
+        <source>Session ended: %1 completed, %2 failed.</source>
+        <translation>Сеанс завершён: обновлено %1, с ошибкой %2.</translation>
+    </message>
+    <message id="cli_station_next">
+        <source>Unplug the detector, then plug in the next one (Ctrl-C ends the session).</source>
+        <translation>Отключите детектор, затем подключите следующий (Ctrl-C завершает сеанс).</translation>
+    </message>
+    <message id="cli_devices_none">
+        <source>No detector attached (USB id 0483:5720).</source>
+        <translation>Детекторы не подключены (USB 0483:5720).</translation>
+    </message>
+    <message id="cli_devices_failed">
+        <source>USB devices cannot be listed: %1</source>
+        <translation>Не удалось получить список устройств USB: %1</translation>
+    </message>
+    <message id="cli_device_line">
+        <source>%1  release %2  %3  %4</source>
+        <translation>%1  версия %2  %3  %4</translation>
+    </message>
+    <message id="cli_device_may_open">
+        <source>can be opened</source>
+        <translation>доступ есть</translation>
+    </message>
+    <message id="cli_device_no_permission">
+        <source>no permission to open it (install the udev rule)</source>
+        <translation>нет прав на открытие (установите правило udev)</translation>
+    </message>
+    <message id="cli_device_open_problem">
+        <source>cannot be opened: %1</source>
+        <translation>не открывается: %1</translation>
+    </message>
+    <message id="cli_device_updatable">
+        <source>updated by this program</source>
+        <translation>обновляется этой программой</translation>
+    </message>
+    <message id="cli_device_other_release">
+        <source>another release: not updated by this program</source>
+        <translation>другая версия: эта программа её не обновляет</translation>
+    </message>
+    <message id="cli_several_detectors">
+        <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
+        <translation>Подключено несколько детекторов: %1. Выберите один параметром --device (см. --list-devices) или отключите лишние.</translation>
+    </message>
 </context>
 </TS>

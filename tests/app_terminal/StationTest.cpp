@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "JsonEvents.h"
+#include "Station.h"
+#include "Texts.h"
+
+namespace zpx::terminal {
+namespace {
+
+// A station with a clock the test moves and every summary it reported.
+struct StationBench {
+  double now = 100;
+  std::vector<DetectorSummary> reported;
+  Station station{[this] { return now; }, [] { return std::string("09:15:00"); },
+                  [this](const DetectorSummary& summary) { reported.push_back(summary); }};
+
+  void found(const std::string& model, const std::string& gps, const std::string& rd) {
+    station.onEvent(WorkflowStarted{WorkflowKind::Connect});
+    station.onEvent(ConnectStageStarted{ConnectStage::DeviceSetUp, 1});
+    station.onEvent(ConnectStageStarted{ConnectStage::DeviceLink, 2});
+    station.onEvent(DeviceIdentified{model, "", false, model + "E"});
+    station.onEvent(VersionsRead{gps, rd, false});
+  }
+  void connectEnds(WorkflowResult result, Failure failure = {}) {
+    station.onEvent(WorkflowFinished{WorkflowKind::Connect, result, std::move(failure), 1});
+  }
+  void downloadEnds(WorkflowResult result, Failure failure = {}, const std::string& gps = "",
+                    const std::string& rd = "") {
+    station.onEvent(WorkflowStarted{WorkflowKind::Download});
+    if (result == WorkflowResult::Completed) station.onEvent(VersionsRead{gps, rd, true});
+    station.onEvent(WorkflowFinished{WorkflowKind::Download, result, std::move(failure), 1});
+  }
+};
+
+TEST(Station, OneSummaryPerDetectorAndTheSessionCounts) {
+  StationBench bench;
+  bench.found("4820LX", "", "4x20RD1603110311");
+  EXPECT_TRUE(bench.station.detectorInProgress());
+  bench.connectEnds(WorkflowResult::Completed);
+  EXPECT_TRUE(bench.reported.empty());  // a Download follows
+  bench.now = 165;
+  bench.downloadEnds(WorkflowResult::Completed, {}, "", "4x20RD2403110312");
+  EXPECT_FALSE(bench.station.detectorInProgress());
+  ASSERT_EQ(bench.reported.size(), 1u);
+  EXPECT_DOUBLE_EQ(bench.reported[0].seconds, 65);
+  EXPECT_EQ(bench.station.exitStatus(), 0);
+
+  // The wait for the next one is stopped: no detector, nothing counted.
+  bench.station.onEvent(WorkflowStarted{WorkflowKind::Connect});
+  bench.station.onEvent(ConnectStageStarted{ConnectStage::DeviceSetUp, 1});
+  EXPECT_FALSE(bench.station.detectorInProgress());
+  bench.connectEnds(WorkflowResult::Stopped, {FailureCategory::Stopped, "", ""});
+  EXPECT_EQ(bench.reported.size(), 1u);
+
+  // A detector whose Connect fails after it was found, and one whose Download is stopped.
+  bench.found("NAV X1", "1.10", "");
+  bench.connectEnds(WorkflowResult::Failed, {FailureCategory::NoInternet, "No internet connection", "probe"});
+  bench.found("X500", "", "");
+  bench.connectEnds(WorkflowResult::Completed);
+  bench.downloadEnds(WorkflowResult::Stopped, {FailureCategory::Stopped, "", ""});
+  ASSERT_EQ(bench.reported.size(), 3u);
+  EXPECT_EQ(bench.reported[1].result, WorkflowResult::Failed);
+  EXPECT_FALSE(bench.reported[1].gpsAfter);
+  EXPECT_EQ(bench.reported[2].result, WorkflowResult::Stopped);
+  EXPECT_EQ(bench.station.counts().completed, 1);
+  EXPECT_EQ(bench.station.counts().failed, 2);
+  EXPECT_EQ(bench.station.exitStatus(), 1);
+}
+
+TEST(Station, LinesForAPerson) {
+  DetectorSummary updated{"09:15:00", "4820LX", "", "4x20RD1603110311", std::string(), std::string("4x20RD2403110312"),
+                          65, WorkflowResult::Completed, {}};
+  DetectorSummary dongle{"09:17:30", "ZPX-RA7", "1.10.0.0000,", "2024.03.18.0000,", std::string("1.20.3.0000,"),
+                         std::string("2024.03.18.0000,"), 3725, WorkflowResult::Completed, {}};
+  DetectorSummary failed{"09:20:01", "NAV X1", "1.10", "", std::nullopt, std::nullopt, 12.4, WorkflowResult::Failed,
+                         {FailureCategory::NoInternet, "No internet connection", "probe"}};
+  DetectorSummary unknown{"09:21:00", "", "", "", std::nullopt, std::nullopt, 3, WorkflowResult::Failed,
+                          {FailureCategory::DeviceNotRecognized, "", "Error_Code_102"}};
+  DetectorSummary stopped{"09:15:00", "4820LX", "", "4x20RD1603110311", std::nullopt, std::nullopt,
+                          65, WorkflowResult::Stopped, {FailureCategory::Stopped, "", ""}};
+  const struct {
+    const DetectorSummary& summary;
+    const char* english;
+    const char* russian;
+  } cases[] = {
+      {updated, "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  completed",
+       "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  обновлён"},
+      // An unchanged version is named once; dongle commas dropped; hours shown.
+      {dongle, "09:17:30  ZPX-RA7  GPS 1.10.0.0000 → 1.20.3.0000, RD 2024.03.18.0000  1:02:05  completed", nullptr},
+      {failed, "09:20:01  NAV X1  GPS 1.10  0:12  failed: No internet connection", nullptr},
+      {unknown, "09:21:00  model unknown  no versions read  0:03  failed: Error_Code_102",
+       "09:21:00  модель не определена  версии не прочитаны  0:03  ошибка: Error_Code_102"},
+      {stopped, "09:15:00  4820LX  RD 4x20RD1603110311  1:05  stopped", nullptr},
+  };
+  for (const auto& c : cases) {
+    setLanguage(Language::English);
+    EXPECT_EQ(detectorLine(c.summary), c.english);
+    if (c.russian) {
+      setLanguage(Language::Russian);
+      EXPECT_EQ(detectorLine(c.summary), c.russian);
+    }
+  }
+  setLanguage(Language::English);
+  EXPECT_EQ(sessionLine({3, 1}), "Session ended: 3 completed, 1 failed.");
+}
+
+TEST(Station, JsonLines) {
+  DetectorSummary done{"09:15:00", "4820LX", "", "4x20RD16", std::string(), std::string("4x20RD24"), 65.25,
+                       WorkflowResult::Completed, {}};
+  EXPECT_EQ(jsonDetectorLine(done),
+            R"({"schema":1,"event":"detector-done","time":"09:15:00","model":"4820LX","gps_before":"",)"
+            R"("rd_before":"4x20RD16","gps_after":"","rd_after":"4x20RD24","result":"completed","failure":null,)"
+            R"("seconds":65.25})");
+  DetectorSummary failed{"09:20:01", "NAV X1", "1.10", "", std::nullopt, std::nullopt, 2, WorkflowResult::Failed,
+                         {FailureCategory::NoInternet, "No internet connection", "probe"}};
+  const std::string line = jsonDetectorLine(failed);
+  EXPECT_NE(line.find(R"("gps_after":null,"rd_after":null,"result":"failed","failure":{"category":"no-internet")"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(jsonSessionLine({2, 1}), R"({"schema":1,"event":"session-finished","completed":2,"failed":1})");
+}
+
+}  // namespace
+}  // namespace zpx::terminal
