@@ -73,6 +73,15 @@ std::vector<std::string> splitCountryList(const std::string& text) {
   return pieces;
 }
 
+std::optional<std::string> unmatchedCountry(const std::vector<std::string>& names,
+                                            const std::vector<std::string>& wanted) {
+  for (const std::string& name : wanted) {
+    const CountryMatch match = matchCountry(names, name);
+    if (match.kind != CountryMatch::Kind::Found) return unmatchedMessage(names, name, match);
+  }
+  return std::nullopt;
+}
+
 SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const SelectionChoice& choice) {
   SelectionOutcome outcome;
 

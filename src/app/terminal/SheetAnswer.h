@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,10 @@ std::vector<std::string> splitCountryList(const std::string& text);
 // Drives `sheet` (already filled by setDataValue, its delegate set) with the
 // choice. A refused choice leaves no row ticked, so another may follow.
 SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const SelectionChoice& choice);
+
+// Why the first of `wanted` picks none of `names` (with suggestions); nothing
+// when every one picks a row.
+std::optional<std::string> unmatchedCountry(const std::vector<std::string>& names,
+                                            const std::vector<std::string>& wanted);
 
 }  // namespace zpx::terminal

@@ -283,7 +283,20 @@ int main(int argc, char** argv) {
         if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
       }
       if (options.check) {
-        loop.quit(finishCheck(ok, controller.plan(), surface));
+        int status = finishCheck(ok, controller.plan(), surface);
+        // The countries a real run would be refused are named now, not at the Download.
+        auto record = controller.connectedTargetInfo();
+        if (ok && options.countries && record && record->UpdateType() == 0) {
+          std::vector<std::string> names;
+          if (const List list = record->Country_Name()) {
+            for (const ListEntry& entry : *list) names.push_back(entryText(entry));
+          }
+          if (auto problem = unmatchedCountry(names, *options.countries)) {
+            surface.diagnostic("zpx-update: " + *problem);
+            status = kExitUsage;
+          }
+        }
+        loop.quit(status);
       } else if (ok) {
         loop.post([&controller] { controller.btn_DownloadStart(); });
       } else if (station) {
