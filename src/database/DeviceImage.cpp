@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
+#include "database/CameraList.h"
 #include "database/NumberText.h"
 #include "database/WebServer_GetDataBase.h"
 
@@ -16,7 +18,14 @@ constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kRecordSize = 10;
 constexpr std::size_t kKeySize = 9;
 
-void packRecord(const DataBase& camera, std::uint8_t* out) {
+bool isYesMark(const ListEntry& entry) {
+  const auto* text = std::get_if<std::string>(&entry);
+  return text && *text == "YES";
+}
+
+}  // namespace
+
+void packCameraRecord(const DataBase& camera, std::uint8_t* out) {
   const std::int32_t type = truncateToInt32(camera.parsing_camera);
   const std::int32_t lat = WebServer_GetDataBase::Converting_LatLng(camera.parsing_lat);
   const std::int32_t lng = WebServer_GetDataBase::Converting_LatLng(camera.parsing_lng);
@@ -43,13 +52,6 @@ void packRecord(const DataBase& camera, std::uint8_t* out) {
   out[9] = static_cast<std::uint8_t>(a >> 16);
 }
 
-bool isYesMark(const ListEntry& entry) {
-  const auto* text = std::get_if<std::string>(&entry);
-  return text && *text == "YES";
-}
-
-}  // namespace
-
 std::int32_t WebServer_GetDataBase::Converting_LatLng(double degrees) {
   return truncateToInt32(degrees * 1000000.0) / 100;
 }
@@ -67,7 +69,7 @@ void WebServer_GetDataBase::Change_Hex_Format(std::int32_t n, const std::vector<
   image[2] = static_cast<std::uint8_t>(header >> 8);
   image[3] = static_cast<std::uint8_t>(header);
   std::uint8_t* out = image.data() + kHeaderSize;
-  for (std::size_t k = 0; k < count; ++k, out += kRecordSize) packRecord(*records[k], out);
+  for (std::size_t k = 0; k < count; ++k, out += kRecordSize) packCameraRecord(*records[k], out);
 }
 
 bool WebServer_GetDataBase::ChangeSecurityCode(const ConnectedTargetInfo& record, Bytes& data,
@@ -109,17 +111,6 @@ bool WebServer_GetDataBase::ChangeSecurityCode(const ConnectedTargetInfo& record
   return true;
 }
 
-ByteBuffer WebServer_GetDataBase::buildImage(const ConnectedTargetInfo& record,
-                                             const std::vector<std::shared_ptr<DataBase>>& records) {
-  if (records.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("too many records for an image");
-  Bytes image;
-  const auto n = static_cast<std::int32_t>(records.size());
-  Change_Hex_Format(n, records, image);
-  if (image.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("image too large");
-  if (!ChangeSecurityCode(record, image, static_cast<std::int32_t>(image.size()))) return nullptr;
-  return makeBuffer(std::move(image));
-}
-
 bool WebServer_GetDataBase::reParsingForOriginal(ConnectedTargetInfo& record) {
   try {
     DB_Struct_reParsing_ = {};
@@ -130,38 +121,51 @@ bool WebServer_GetDataBase::reParsingForOriginal(ConnectedTargetInfo& record) {
     const List checked = record.Country_Checked();
     std::size_t countries = record.Country_Total_Num();
     countries = std::min<std::size_t>({countries, names ? names->size() : 0, checked ? checked->size() : 0});
-    std::unordered_set<std::string> chosen;
+    std::vector<std::string> chosenNames;
     for (std::size_t j = 0; j < countries; ++j) {
-      if (isYesMark((*checked)[j])) chosen.insert(entryText((*names)[j]));
+      if (isYesMark((*checked)[j])) chosenNames.push_back(entryText((*names)[j]));
     }
+    const std::unordered_set<std::string_view> chosen(chosenNames.begin(), chosenNames.end());
     const bool excludeStrelka = record.isExcludeStrelka();
     const bool excludeFake = record.isExcludeFake();
 
-    // Databases come grouped by country, so the last answer is usually the next one too.
-    const std::string* lastCountry = nullptr;
-    bool lastPasses = false;
-    for (const auto& camera : DB_Struct_) {
-      if (!camera->parsing_country) continue;
-      const std::string& country = *camera->parsing_country;
-      if (!lastCountry || country != *lastCountry) {
-        lastCountry = &country;
-        lastPasses = chosen.find(country) != chosen.end();
+    // One look-up per run of cameras of one country, not per camera.
+    const CameraList& cameras = DB_Struct_;
+    for (std::size_t r = 0; r < cameras.runCount(); ++r) {
+      if (chosen.find(cameras.runCountry(r)) == chosen.end()) continue;
+      const std::size_t end = cameras.runBegin(r + 1);
+      for (std::size_t i = cameras.runBegin(r); i < end; ++i) {
+        if (excludeStrelka && cameras.isStrelka(i)) continue;
+        if (excludeFake && cameras.isFake(i)) continue;
+        DB_Struct_reParsing_.push_back(static_cast<std::uint32_t>(i));
       }
-      if (!lastPasses) continue;
-      if (camera->parsing_camera == 0.0 && excludeStrelka) continue;
-      if (camera->parsing_camera == 9.0 && excludeFake) continue;
-      DB_Struct_reParsing_.push_back(camera);
     }
     if (DB_Struct_reParsing_.size() > kMaxSelectedRecords) return false;
 
-    ByteBuffer image = buildImage(record, DB_Struct_reParsing_);
-    if (!image) return false;
-    HexFormat_DB_reParsing_ = image;
-    record.setDownload_Firmware_DATABASE(std::move(image));
+    Bytes image = packedImage(cameras, DB_Struct_reParsing_);
+    if (!ChangeSecurityCode(record, image, static_cast<std::int32_t>(image.size()))) return false;
+    ByteBuffer buffer = makeBuffer(std::move(image));
+    HexFormat_DB_reParsing_ = buffer;
+    record.setDownload_Firmware_DATABASE(std::move(buffer));
     return true;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+Bytes WebServer_GetDataBase::packedImage(const CameraList& cameras, const std::vector<std::uint32_t>& positions) {
+  Bytes image(kHeaderSize + kRecordSize * positions.size());
+  const auto n = static_cast<std::uint32_t>(positions.size());
+  image[0] = static_cast<std::uint8_t>(n >> 24);
+  image[1] = static_cast<std::uint8_t>(n >> 16);
+  image[2] = static_cast<std::uint8_t>(n >> 8);
+  image[3] = static_cast<std::uint8_t>(n);
+  std::uint8_t* out = image.data() + kHeaderSize;
+  for (const std::uint32_t i : positions) {
+    std::memcpy(out, cameras.packed(i), kRecordSize);
+    out += kRecordSize;
+  }
+  return image;
 }
 
 }  // namespace zpx

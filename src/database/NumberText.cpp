@@ -54,8 +54,9 @@ long long orderOfMagnitude(std::string_view literal) {
 // The common case of the camera lines, "12.345678": at most 15 significant
 // digits and no exponent. The digits and the power of ten are both exact
 // doubles, so one correctly rounded division gives the same value as a full
-// decimal conversion. Anything else is left to from_chars.
-std::optional<double> readPlainDecimal(std::string_view text) {
+// decimal conversion. Anything else is left to from_chars. `used` gets the
+// characters read.
+std::optional<double> readPlainDecimal(std::string_view text, std::size_t& used) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::uint64_t mantissa = 0;
@@ -70,13 +71,20 @@ std::optional<double> readPlainDecimal(std::string_view text) {
   if (digits == 0 || digits > 15) return std::nullopt;
   // An exponent or a special value needs the full reader.
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) return std::nullopt;
+  used = i;
   return static_cast<double>(mantissa) / kPowers[fractionDigits];
 }
 
 }  // namespace
 
 double readLeadingDouble(std::string_view text) {
-  text = skipSpace(text);
+  std::size_t used = 0;
+  return readLeadingDouble(text, used);
+}
+
+double readLeadingDouble(std::string_view whole, std::size_t& used) {
+  used = 0;
+  std::string_view text = skipSpace(whole);
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
@@ -84,12 +92,18 @@ double readLeadingDouble(std::string_view text) {
   }
   // from_chars takes no sign of its own here; a second sign is no number.
   if (text.empty() || text[0] == '+' || text[0] == '-') return 0.0;
-  if (const auto quick = readPlainDecimal(text)) return negative ? -*quick : *quick;
+  const std::size_t before = whole.size() - text.size();
+  std::size_t digits = 0;
+  if (const auto quick = readPlainDecimal(text, digits)) {
+    used = before + digits;
+    return negative ? -*quick : *quick;
+  }
   double value = 0.0;
   const char* first = text.data();
   const char* last = first + text.size();
   auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
   if (ec == std::errc::invalid_argument) return 0.0;
+  used = before + static_cast<std::size_t>(ptr - first);
   if (ec == std::errc::result_out_of_range) {
     const auto order = orderOfMagnitude(std::string_view(first, static_cast<std::size_t>(ptr - first)));
     value = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;

@@ -17,6 +17,9 @@ namespace zpx {
 // +-infinity (too large) or a signed zero (too small). Hexadecimal floats are
 // not accepted (the "0" of "0x1" is read).
 double readLeadingDouble(std::string_view text);
+// The same, and `used` gets the number of characters the number took (blanks
+// and sign included; 0 when there was no number).
+double readLeadingDouble(std::string_view text, std::size_t& used);
 
 // A whole number: optional sign and decimal digits. Values beyond the signed
 // 32-bit range are clamped to it.

@@ -66,40 +66,21 @@ std::optional<std::string_view> firstCharacters(std::string_view text, std::size
 
 std::string lineNumberText(std::size_t i) { return std::to_string(i); }
 
-// The first seven comma-separated fields of a camera line in one pass; false when it has fewer.
-bool cameraFields(std::string_view line, std::string_view (&fields)[7]) {
-  // Hot path of the parse: plain pointers, no bounds-checked substr.
-  const char* data = line.data();
-  std::size_t field = 0, start = 0, i = 0;
-  for (; i < line.size(); ++i) {
-    if (data[i] != ',') continue;
-    fields[field++] = std::string_view(data + start, i - start);
-    start = i + 1;
-    if (field == 7) return true;
-  }
-  if (field < 6) return false;
-  fields[6] = std::string_view(data + start, line.size() - start);
-  return true;
-}
-
-// The unscrambled image of `subset`, an in-order subsequence of `all`, cut
-// from the unscrambled image of `all`.
-Bytes packedSubset(const Bytes& fullImage, const std::vector<std::shared_ptr<DataBase>>& all,
-                   const std::vector<std::shared_ptr<DataBase>>& subset) {
-  constexpr std::size_t kHeader = 4, kRecord = 10;
-  Bytes image(kHeader + kRecord * subset.size());
-  const auto n = static_cast<std::uint32_t>(subset.size());
+// The unscrambled image of every camera, or of every camera but the Strelka
+// ones (`count` of them).
+Bytes packedCameras(const CameraList& cameras, std::size_t count, bool withoutStrelka) {
+  constexpr std::size_t kHeader = 4;
+  Bytes image(kHeader + CameraList::kPackedSize * count);
+  const auto n = static_cast<std::uint32_t>(count);
   image[0] = static_cast<std::uint8_t>(n >> 24);
   image[1] = static_cast<std::uint8_t>(n >> 16);
   image[2] = static_cast<std::uint8_t>(n >> 8);
   image[3] = static_cast<std::uint8_t>(n);
   std::uint8_t* out = image.data() + kHeader;
-  std::size_t next = 0;
-  for (std::size_t k = 0; k < all.size() && next < subset.size(); ++k) {
-    if (all[k] != subset[next]) continue;
-    std::memcpy(out, fullImage.data() + kHeader + kRecord * k, kRecord);
-    out += kRecord;
-    ++next;
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    if (withoutStrelka && cameras.isStrelka(i)) continue;
+    std::memcpy(out, cameras.packed(i), CameraList::kPackedSize);
+    out += CameraList::kPackedSize;
   }
   return image;
 }
@@ -108,21 +89,11 @@ Bytes packedSubset(const Bytes& fullImage, const std::vector<std::shared_ptr<Dat
 
 std::string WebServer_GetDataBase::decodingData(const std::string& line) { return decodeStrictText(line); }
 
-void WebServer_GetDataBase::fillCamera(const std::string_view (&fields)[7], DataBase& camera) {
-  camera.parsing_camera = readLeadingDouble(fields[0]);
-  camera.parsing_lat = readLeadingDouble(fields[1]);
-  camera.parsing_lng = readLeadingDouble(fields[2]);
-  camera.parsing_direction = readLeadingDouble(fields[3]);
-  camera.parsing_speed = readLeadingDouble(fields[4]);
-  camera.parsing_autodoria = readLeadingDouble(fields[5]);
-  camera.parsing_country.emplace(fields[6]);
-}
-
 void WebServer_GetDataBase::setStrData(const std::vector<std::string>& fields, DataBase& camera) {
   if (fields.size() < 7) fail(name::kFieldMissing, "a camera line has fewer than seven fields");
   std::string_view views[7];
   for (std::size_t k = 0; k < 7; ++k) views[k] = fields[k];
-  fillCamera(views, camera);
+  fillCameraRecord(views, camera);
 }
 
 bool WebServer_GetDataBase::getDatabase(ConnectedTargetInfo& record) {
@@ -202,7 +173,6 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   const std::string_view text = body ? asText(*body) : std::string_view();
 
   DB_Struct_ = {};
-  DB_Struct_noStrelka_ = {};
 
   // Header: "YYYY-MM-DD" in its first ten characters.
   std::size_t cursor = std::min(text.find('\n'), text.size());
@@ -225,53 +195,40 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
     fail(name::kTooLarge, "the database has too many cameras");
   }
 
-  // All records live in one block; the lists hold pointers into it that share
-  // its lifetime. The lists are filled once the body is released, which keeps
-  // the peak memory near the body plus the records.
-  auto arena = std::make_shared<std::vector<DataBase>>();
-  arena->reserve(cameraCount);
+  // The cameras are kept compact (see CameraList) and packed as they are
+  // read; the body goes as soon as the last line is read.
+  DB_Struct_.reserve(cameraCount, text.size() / 4 * 3);
   std::size_t noStrelka = 0;
-  const auto publish = [&] {
-    DB_Struct_.reserve(arena->size());
-    DB_Struct_noStrelka_.reserve(noStrelka);
-    for (DataBase& camera : *arena) {
-      std::shared_ptr<DataBase> shared(arena, &camera);
-      if (camera.parsing_camera != 0) DB_Struct_noStrelka_.push_back(shared);
-      DB_Struct_.push_back(std::move(shared));
-    }
-  };
   std::string decoded;
+  DataBase camera;
+  std::uint8_t packed[CameraList::kPackedSize];
   for (std::size_t i = 1; i + 2 < lineCount; ++i) {
     const std::size_t start = cursor + 1;
     cursor = std::min(text.find('\n', start), text.size());
     const std::string_view line(text.data() + start, cursor - start);
     bool ascii = true;
     if (!strictBase64Decode(line, decoded, &ascii) || (!ascii && !isValidUtf8(decoded))) decoded.clear();
-    std::string_view fields[7];
-    if (!cameraFields(decoded, fields)) {
-      publish();  // the records before the bad line stay
+    std::string_view country;
+    if (!readCameraLine(decoded, camera, country)) {
+      // The cameras before the bad line stay.
       fail(name::kFieldMissing, "camera line " + lineNumberText(i) + " has fewer than seven fields");
     }
-    DataBase& camera = arena->emplace_back();
-    fillCamera(fields, camera);
+    packCameraRecord(camera, packed);
+    DB_Struct_.append(decoded, camera, country, packed);
     noStrelka += camera.parsing_camera != 0;
   }
   body.reset();
-  publish();
 
   record.setInfo_DataBase_Count(static_cast<std::uint32_t>(cameraCount));
-  record.setInfo_DataBase_Count_NoStrelka(static_cast<std::uint32_t>(DB_Struct_noStrelka_.size()));
+  record.setInfo_DataBase_Count_NoStrelka(static_cast<std::uint32_t>(noStrelka));
 
-  // Both images hold the same packed records: pack once, then copy the
-  // non-Strelka ones across before either is scrambled.
-  Bytes full;
-  Change_Hex_Format(static_cast<std::int32_t>(cameraCount), DB_Struct_, full);
-  Bytes partial = packedSubset(full, DB_Struct_, DB_Struct_noStrelka_);
+  Bytes full = packedCameras(DB_Struct_, cameraCount, /*withoutStrelka=*/false);
   if (!ChangeSecurityCode(record, full, static_cast<std::int32_t>(full.size()))) {
     fail(name::kKeyUnread, "the device key has not been read");
   }
   HexFormat_DB_ = makeBuffer(std::move(full));
   record.setDownload_Firmware_DATABASE(HexFormat_DB_);
+  Bytes partial = packedCameras(DB_Struct_, noStrelka, /*withoutStrelka=*/true);
   if (!ChangeSecurityCode(record, partial, static_cast<std::int32_t>(partial.size()))) {
     fail(name::kKeyUnread, "the device key has not been read");
   }

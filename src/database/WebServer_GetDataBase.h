@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/CameraList.h"
 #include "database/DataBase.h"
 #include "model/ConnectedTargetInfo.h"
 #include "server/ServerAccess.h"
@@ -53,9 +54,12 @@ class WebServer_GetDataBase {
   // writing no message, above 9300 records or when the key is unread.
   bool reParsingForOriginal(ConnectedTargetInfo& record);
 
-  const std::vector<std::shared_ptr<DataBase>>& DB_Struct() const { return DB_Struct_; }
-  const std::vector<std::shared_ptr<DataBase>>& DB_Struct_noStrelka() const { return DB_Struct_noStrelka_; }
-  const std::vector<std::shared_ptr<DataBase>>& DB_Struct_reParsing() const { return DB_Struct_reParsing_; }
+  // Every camera of the last database, in the order of the lines.
+  const CameraList& DB_Struct() const { return DB_Struct_; }
+  // Positions in DB_Struct of the cameras that are not Strelka cameras.
+  std::vector<std::size_t> DB_Struct_noStrelka() const { return DB_Struct_.noStrelkaPositions(); }
+  // Positions in DB_Struct of the cameras the last rebuild chose.
+  const std::vector<std::uint32_t>& DB_Struct_reParsing() const { return DB_Struct_reParsing_; }
 
   // The last images built. The record holds these same immutable buffers;
   // a rebuild replaces a buffer, it never changes one.
@@ -65,14 +69,12 @@ class WebServer_GetDataBase {
 
  private:
   void parseDatabase(ConnectedTargetInfo& record);
-  // Change_Hex_Format + ChangeSecurityCode over 4 + 10 n bytes; null when the key is unread.
-  static ByteBuffer buildImage(const ConnectedTargetInfo& record, const std::vector<std::shared_ptr<DataBase>>& records);
-  static void fillCamera(const std::string_view (&fields)[7], DataBase& camera);
+  // The unscrambled image of the cameras at `positions`.
+  static Bytes packedImage(const CameraList& cameras, const std::vector<std::uint32_t>& positions);
 
   ServerAccess access_;
-  std::vector<std::shared_ptr<DataBase>> DB_Struct_;
-  std::vector<std::shared_ptr<DataBase>> DB_Struct_noStrelka_;
-  std::vector<std::shared_ptr<DataBase>> DB_Struct_reParsing_;
+  CameraList DB_Struct_;
+  std::vector<std::uint32_t> DB_Struct_reParsing_;
   ByteBuffer HexFormat_DB_;
   ByteBuffer HexFormat_DB_noStrelka_;
   ByteBuffer HexFormat_DB_reParsing_;

@@ -152,12 +152,8 @@ class RebuildTest : public ::testing::Test {
 
   // Positions in DB_Struct of the records the rebuild chose.
   std::vector<std::size_t> chosen() const {
-    std::vector<std::size_t> positions;
-    for (const auto& picked : service.DB_Struct_reParsing()) {
-      const auto& all = service.DB_Struct();
-      positions.push_back(static_cast<std::size_t>(std::find(all.begin(), all.end(), picked) - all.begin()));
-    }
-    return positions;
+    const auto& picked = service.DB_Struct_reParsing();
+    return std::vector<std::size_t>(picked.begin(), picked.end());
   }
 
   std::shared_ptr<FakeFetch> fetch;

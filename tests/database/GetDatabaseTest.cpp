@@ -85,7 +85,7 @@ TEST_F(GetDatabaseTest, FullDownloadFillsRecordListsAndImages) {
   EXPECT_EQ(record.Info_strDate_Dongle(), "DB:2019.05.23.0000,");
 
   ASSERT_EQ(service.DB_Struct().size(), 3u);
-  const DataBase& first = *service.DB_Struct()[0];
+  const DataBase first = service.DB_Struct()[0];
   EXPECT_EQ(first.parsing_camera, 1);
   EXPECT_EQ(first.parsing_lat, 55.75);
   EXPECT_EQ(first.parsing_lng, 37.6);
@@ -93,10 +93,8 @@ TEST_F(GetDatabaseTest, FullDownloadFillsRecordListsAndImages) {
   EXPECT_EQ(first.parsing_speed, 60);
   EXPECT_EQ(first.parsing_autodoria, 0);
   EXPECT_EQ(first.parsing_country, "A");
-  // The Strelka-free list holds the same record objects.
-  ASSERT_EQ(service.DB_Struct_noStrelka().size(), 2u);
-  EXPECT_EQ(service.DB_Struct_noStrelka()[0], service.DB_Struct()[0]);
-  EXPECT_EQ(service.DB_Struct_noStrelka()[1], service.DB_Struct()[2]);
+  // The Strelka-free list names the same records.
+  EXPECT_EQ(service.DB_Struct_noStrelka(), (std::vector<std::size_t>{0, 2}));
   EXPECT_EQ(record.Info_DataBase_Count(), 3u);
   EXPECT_EQ(record.Info_DataBase_Count_NoStrelka(), 2u);
 
@@ -240,7 +238,7 @@ TEST_F(GetDatabaseTest, CarriageReturnsParseLikePlainLineFeeds) {
   ASSERT_TRUE(service.getDatabase(crlf)) << textOf(crlf.ErrorMessage());
   EXPECT_EQ(*crlf.Download_Firmware_DATABASE(), *plainImage);
   EXPECT_EQ(crlf.Info_strDate(), "230519");
-  EXPECT_EQ(service.DB_Struct()[1]->parsing_country, "B");
+  EXPECT_EQ(service.DB_Struct()[1].parsing_country, "B");
 }
 
 TEST_F(GetDatabaseTest, StrelkaAndFakeTypesInTheTwoLists) {
@@ -256,8 +254,8 @@ TEST_F(GetDatabaseTest, StrelkaAndFakeTypesInTheTwoLists) {
   ASSERT_EQ(service.DB_Struct().size(), std::size(cases));
   std::size_t expected = 0;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const bool kept = std::find(service.DB_Struct_noStrelka().begin(), service.DB_Struct_noStrelka().end(),
-                                service.DB_Struct()[i]) != service.DB_Struct_noStrelka().end();
+    const std::vector<std::size_t> noStrelka = service.DB_Struct_noStrelka();
+    const bool kept = std::find(noStrelka.begin(), noStrelka.end(), i) != noStrelka.end();
     EXPECT_EQ(kept, cases[i].inNoStrelka) << "type '" << cases[i].type << "'";
     expected += cases[i].inNoStrelka;
   }
@@ -386,6 +384,36 @@ TEST_F(GetDatabaseTest, SetStrDataReadsSevenFields) {
   EXPECT_THROW(service.setStrData({"1", "2", "3", "4", "5", "6"}, camera), ServerFailure);
 }
 
+TEST_F(GetDatabaseTest, RecordsReadBackAsTheirLinesGaveThem) {
+  // The cameras are kept as their lines: each record read back must be the
+  // one setStrData makes of the line's fields.
+  const std::vector<std::string> lines = {"1,55.75,37.6,90,60,0,A", " 2,+55.7558xyz,-.5,1e2,abc,, Russia ,ignored",
+                                          "0,1,2,3,4,5,", "9,-1e-400,1e999,nan,4,5,A,B,C", "3,1,2,3,4,5,A"};
+  ASSERT_TRUE(run(kCountries, databaseBody("2019-05-23", lines))) << textOf(record.ErrorMessage());
+  ASSERT_EQ(service.DB_Struct().size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = lines[i].find(',', start);
+      fields.push_back(lines[i].substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    DataBase expected;
+    service.setStrData(fields, expected);
+    const DataBase kept = service.DB_Struct()[i];
+    const auto same = [](double a, double b) { return a == b || (a != a && b != b); };
+    EXPECT_TRUE(same(kept.parsing_camera, expected.parsing_camera));
+    EXPECT_TRUE(same(kept.parsing_lat, expected.parsing_lat));
+    EXPECT_TRUE(same(kept.parsing_lng, expected.parsing_lng));
+    EXPECT_TRUE(same(kept.parsing_direction, expected.parsing_direction));
+    EXPECT_TRUE(same(kept.parsing_speed, expected.parsing_speed));
+    EXPECT_TRUE(same(kept.parsing_autodoria, expected.parsing_autodoria));
+    EXPECT_EQ(kept.parsing_country, expected.parsing_country);
+  }
+}
+
 TEST(DatabaseNumbers, LeadingDoubleReadsLikeCStrtod) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<const char*, double> cases[] = {
@@ -455,7 +483,7 @@ TEST(DatabaseText, BodyScanMatchesAPlainCount) {
 
 TEST_F(GetDatabaseTest, NonAsciiCountryNamesSurviveTheLine) {
   ASSERT_TRUE(run("$\xD0\xA0\xD0\xA4|1|0|0", databaseBody("2019-05-23", {"1,2,3,4,5,6,\xD0\xA0\xD0\xA4"})));
-  EXPECT_EQ(service.DB_Struct()[0]->parsing_country, "\xD0\xA0\xD0\xA4");
+  EXPECT_EQ(service.DB_Struct()[0].parsing_country, "\xD0\xA0\xD0\xA4");
   EXPECT_EQ(texts(record.Country_Name()), (std::vector<std::string>{"\xD0\xA0\xD0\xA4"}));
 }
 
