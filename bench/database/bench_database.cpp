@@ -1,4 +1,4 @@
-// bench_database [cameras] [countries]
+// bench_database [cameras] [countries] [short-line cameras]
 //
 // Builds a synthetic camera database (Base64 lines as the server sends them;
 // default 1,000,000 cameras in 200 countries) and measures in one run:
@@ -8,7 +8,11 @@
 //       database is still scanned).
 // Prints `db_parse_vs_base64_ratio` (a over b, medians), `db_peak_rss_ratio`
 // (peak resident growth during (a) over the body size) and `db_rebuild_ms`,
-// plus the raw figures. Targets: 2.0, 3.0 and 50 ms or less. The parse ratio
+// plus the raw figures. Targets: 1.5, 3.0 and 10 ms or less. Then
+//   (d) getDatabase on a database of short lines (default 10,000,000 cameras
+//       of "1,1,1,1,1,1,A", 21 bytes a line): `db_short_lines_peak_rss_ratio`,
+//       target 3.0 (0 as third argument leaves it out).
+// The parse ratio
 // compares CPU time (user + system, of this thread and of the base64 child) so
 // that other load on a shared machine does not skew it; wall times are shown
 // beside it.
@@ -106,8 +110,9 @@ double msSince(Clock::time_point start) {
 int main(int argc, char** argv) {
   const long cameras = argc > 1 ? std::atol(argv[1]) : 1'000'000;
   const int countryCount = argc > 2 ? std::atoi(argv[2]) : 200;
-  if (cameras < 1 || countryCount < 2) {
-    std::fprintf(stderr, "usage: bench_database [cameras >= 1] [countries >= 2]\n");
+  const long shortCameras = argc > 3 ? std::atol(argv[3]) : 10'000'000;
+  if (cameras < 1 || countryCount < 2 || shortCameras < 0) {
+    std::fprintf(stderr, "usage: bench_database [cameras >= 1] [countries >= 2] [short-line cameras >= 0]\n");
     return 2;
   }
   constexpr int kRuns = 7;
@@ -237,5 +242,41 @@ int main(int argc, char** argv) {
   std::printf("db_base64_cpu_ms %.1f\n", median(base64CpuMs));
   std::printf("db_parse_vs_base64_ratio %.2f\n", median(parseCpuMs) / median(base64CpuMs));
   if (peakGrowthKb >= 0) std::printf("db_peak_rss_ratio %.2f\n", peakGrowthKb * 1024.0 / bodyBytes);
+  std::fflush(stdout);
+
+  // (d) Short lines: the records, not the body, would dominate the memory.
+  if (shortCameras > 0) {
+    fetch->database.clear();
+    fetch->database.shrink_to_fit();
+    const std::string line = base64("1,1,1,1,1,1,A") + "\n";
+    const std::string header = "2024-01-15 short lines\n", tail = "END\n";
+    Bytes& database = fetch->database;
+    database.reserve(header.size() + static_cast<std::size_t>(shortCameras) * line.size() + tail.size());
+    database.assign(header.begin(), header.end());
+    for (long k = 0; k < shortCameras; ++k) database.insert(database.end(), line.begin(), line.end());
+    database.insert(database.end(), tail.begin(), tail.end());
+    fetch->countries = base64("v1$A|" + std::to_string(shortCameras) + "|0|0");
+    auto record = std::make_unique<zpx::ConnectedTargetInfo>();
+    record->setConnectedDevice_Enable_DATABASE_Firmware(true);
+    record->setConnectedDevice_KewordForWebAcess("BENCH");
+    record->setInfo_T_Key(zpx::makeList(key));
+    auto service = std::make_unique<zpx::WebServer_GetDataBase>(access);
+    // The body is copied inside the call, as a transfer allocates it.
+    const bool measured = resetPeakRss();
+    const long before = statusKb("VmRSS:");
+    const auto start = Clock::now();
+    if (!service->getDatabase(*record)) {
+      std::fprintf(stderr, "getDatabase failed on short lines: %s\n", zpx::textOf(record->ErrorMessage()).c_str());
+      return 1;
+    }
+    const double parseMs = msSince(start);
+    const double growthKb = static_cast<double>(statusKb("VmHWM:") - before);
+    std::printf("db_short_lines_cameras %ld\n", shortCameras);
+    std::printf("db_short_lines_body_mb %.1f\n", static_cast<double>(database.size()) / 1e6);
+    std::printf("db_short_lines_parse_ms %.1f\n", parseMs);
+    if (measured) {
+      std::printf("db_short_lines_peak_rss_ratio %.2f\n", growthKb * 1024.0 / static_cast<double>(database.size()));
+    }
+  }
   return 0;
 }

@@ -1,8 +1,16 @@
-// Fetches a 64 MiB body from the local test update server through CurlFetch
-// and through the curl command-line tool, alternating, and prints
+// Fetches a 192 MiB body from the local test update server through CurlFetch
+// and through the curl command-line tool, interleaved over many rounds (the
+// order swapped every round, so drift in the machine's load hits both
+// alike), and prints
+//   fetch_median_s, curl_median_s <median times>
 //   fetch_vs_curl_ratio <our median time / curl's median time>
+//   fetch_vs_curl_round_ratio_median <median of the per-round ratios>
 //   fetch_peak_rss_ratio <peak resident memory growth / body size>
-// The server runs in a child process so its copy of the body does not count.
+// Both sides keep the body in memory: we in a buffer, curl in a file on a
+// memory file system (/dev/shm), each dropped before the next fetch. curl
+// is started directly, not through a shell. The server runs in a child
+// process so its copy of the body does not count.
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +28,8 @@
 
 namespace {
 
-constexpr std::size_t kBodyBytes = std::size_t{64} << 20;
-constexpr int kRounds = 5;
+constexpr std::size_t kBodyBytes = std::size_t{192} << 20;
+constexpr int kRounds = 15;
 
 long peakRssKiB() {
   std::ifstream status("/proc/self/status");
@@ -74,6 +82,24 @@ std::string startServerChild(int& control, pid_t& child) {
   return url;
 }
 
+extern "C" char** environ;
+
+// curl -s -o <file> <url>, started directly; true when it exits 0.
+bool runCurl(const std::string& url, const std::string& file) {
+  std::vector<std::string> args = {"curl", "-s", "-o", file, url};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main() {
@@ -87,23 +113,45 @@ int main() {
 
   zpx::CurlFetch fetch;
   const long rssBefore = peakRssKiB();
-  std::vector<double> ours, theirs;
-  const std::string command = "curl -s -o /dev/null '" + url + "'";
+  const std::string file =
+      (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) + "/bench_http_fetch_" +
+      std::to_string(getpid());
+  std::vector<double> ours, theirs, roundRatios;
+  const auto fetchOurs = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    auto body = fetch.get(url, 120.0, zpx::BodyLimit{zpx::CurlFetch::kDefaultMaxBodyBytes});
+    const double seconds = secondsSince(start);
+    if (!body || body->size() != kBodyBytes) return -1.0;
+    return seconds;
+  };
+  const auto fetchCurl = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = runCurl(url, file);
+    const double seconds = secondsSince(start);
+    unlink(file.c_str());
+    return ok ? seconds : -1.0;
+  };
+  // One warm-up of each, not counted.
+  if (fetchOurs() < 0 || fetchCurl() < 0) {
+    std::fprintf(stderr, "a warm-up fetch failed\n");
+    return 1;
+  }
   for (int round = 0; round < kRounds; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    auto body = fetch.get(url, 60.0, zpx::BodyLimit{zpx::CurlFetch::kDefaultMaxBodyBytes});
-    ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!body || body->size() != kBodyBytes) {
-      std::fprintf(stderr, "our fetch failed\n");
+    double a = 0, b = 0;
+    if (round % 2 == 0) {
+      a = fetchOurs();
+      b = fetchCurl();
+    } else {
+      b = fetchCurl();
+      a = fetchOurs();
+    }
+    if (a < 0 || b < 0) {
+      std::fprintf(stderr, "%s fetch failed\n", a < 0 ? "our" : "curl's");
       return 1;
     }
-    body.reset();
-    start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-      std::fprintf(stderr, "curl failed\n");
-      return 1;
-    }
-    theirs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    ours.push_back(a);
+    theirs.push_back(b);
+    roundRatios.push_back(a / b);
   }
   const long rssAfter = peakRssKiB();
   close(control);
@@ -113,6 +161,7 @@ int main() {
   const double memory = static_cast<double>(rssAfter - rssBefore) * 1024.0 / static_cast<double>(kBodyBytes);
   std::printf("fetch_median_s %s\ncurl_median_s %s\n", format(median(ours)).c_str(), format(median(theirs)).c_str());
   std::printf("fetch_vs_curl_ratio %s\n", format(ratio).c_str());
+  std::printf("fetch_vs_curl_round_ratio_median %s\n", format(median(roundRatios)).c_str());
   std::printf("fetch_peak_rss_ratio %s\n", format(memory).c_str());
   return 0;
 }
