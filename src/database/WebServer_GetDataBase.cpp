@@ -97,12 +97,13 @@ void WebServer_GetDataBase::setStrData(const std::vector<std::string>& fields, D
 }
 
 bool WebServer_GetDataBase::getDatabase(ConnectedTargetInfo& record) {
+  failed_.clear();
   if (!record.ConnectedDevice_Enable_DATABASE_Firmware()) return true;
   try {
     parseDatabase(record);
     return true;
   } catch (const ServerFailure& failure) {
-    record.setErrorMessage(serverErrorMessage(kErrorCode, failure));
+    record.setErrorMessage(serverErrorMessage(kErrorCode, failure.name(), failed_.reason(failure.reason())));
   } catch (const std::bad_alloc&) {
     record.setErrorMessage(
         serverErrorMessage(kErrorCode, name::kOutOfMemory, "not enough memory for the camera database"));
@@ -115,14 +116,15 @@ bool WebServer_GetDataBase::getDatabase(ConnectedTargetInfo& record) {
 void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   // 1. The identifier: the raw body first, then its decoded text.
   const std::string keyword = textOf(record.ConnectedDevice_KewordForWebAcess());
-  record.setSsId(
-      bodyText(access_.getPath("/zpx_database/get_id/" + pathPiece(keyword) + "m", answer_limit::kDatabaseIdentifier)));
+  record.setSsId(bodyText(access_.getPath("/zpx_database/get_id/" + pathPiece(keyword) + "m",
+                                         answer_limit::kDatabaseIdentifier, &failed_)));
   record.setSsId(decodeStrictText(textOf(record.SsId())));
+  if (textOf(record.SsId()).empty()) failed_.answerUnusable();  // the database request cannot succeed now
 
   // 2. The country list; the text before the first "$" is no country. Its
   // pieces are walked in place: a list of empty pieces must not cost a string each.
   const std::string countryText =
-      decodeStrictText(bodyText(access_.getPath("/zpx_database/countries", answer_limit::kCountryList)));
+      decodeStrictText(bodyText(access_.getPath("/zpx_database/countries", answer_limit::kCountryList, &failed_)));
   const std::size_t countryCount = static_cast<std::size_t>(std::count(countryText.begin(), countryText.end(), '$'));
   if (countryCount > answer_limit::kMaxCountries) {
     fail(name::kTooManyCountries, "the country list names " + lineNumberText(countryCount) +
@@ -159,7 +161,7 @@ void WebServer_GetDataBase::parseDatabase(ConnectedTargetInfo& record) {
   // 3. The database itself: plain text lines, CR removed. The body is edited
   // in place rather than copied: it can be tens of megabytes.
   std::optional<Bytes> body = access_.getPath("/zpx_database/get_database/" + pathPiece(textOf(record.SsId())) + "m",
-                                              answer_limit::kCameraDatabase);
+                                              answer_limit::kCameraDatabase, &failed_);
   std::size_t lineCount = 1;
   if (body) {
     const BodyScan scan = scanBody(asText(*body));

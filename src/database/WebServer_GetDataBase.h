@@ -34,6 +34,8 @@ class WebServer_GetDataBase {
   // the device takes no database; false with "Error_Code_401/ ..." in
   // ErrorMessage otherwise. Fields written before a failure keep their values.
   bool getDatabase(ConnectedTargetInfo& record);
+  // The first failed transfer of the last getDatabase; a failure names it in its message.
+  const FailedTransfer& failedTransfer() const { return failed_; }
   // One camera line, strictly Base64-decoded, as text; empty when it does not
   // decode or the decoded bytes are not UTF-8.
   std::string decodingData(const std::string& line);
@@ -73,6 +75,7 @@ class WebServer_GetDataBase {
   static Bytes packedImage(const CameraList& cameras, const std::vector<std::uint32_t>& positions);
 
   ServerAccess access_;
+  FailedTransfer failed_;
   CameraList DB_Struct_;
   std::vector<std::uint32_t> DB_Struct_reParsing_;
   ByteBuffer HexFormat_DB_;

@@ -79,14 +79,27 @@ long timeoutMilliseconds(double seconds) {
 CurlFetch::CurlFetch(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) { initCurlOnce(); }
 
 std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) {
-  // A NUL would silently cut the address short: fetch nothing instead.
-  if (url.find('\0') != std::string::npos || cancelled_.load()) return std::nullopt;
+  return transfer(url, timeoutSeconds, limit).body;
+}
 
+Transfer CurlFetch::transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) {
+  Transfer t;
+  t.outcome.url = url;
+  const auto fail = [&](TransferOutcome::Kind kind, std::string error) {
+    t.outcome.kind = kind;
+    t.outcome.error = std::move(error);
+    return std::move(t);
+  };
+  // A NUL would silently cut the address short: fetch nothing instead.
+  if (url.find('\0') != std::string::npos) return fail(TransferOutcome::Kind::Unreachable, "address holds a NUL");
+  if (cancelled_.load()) return fail(TransferOutcome::Kind::Cancelled, "");
+
+  char errorText[CURL_ERROR_SIZE] = {};  // outlives the handle that writes into it
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) return std::nullopt;
+  if (!easy) return fail(TransferOutcome::Kind::Unreachable, "no curl handle");
   std::unique_ptr<curl_slist, HeaderListDeleter> headers(
       curl_slist_append(nullptr, "Cache-Control: no-cache"));
-  if (!headers) return std::nullopt;
+  if (!headers) return fail(TransferOutcome::Kind::Unreachable, "no memory for a header");
 
   // The ceiling lowers every request's limit.
   BodyLimit effective = limit;
@@ -118,17 +131,40 @@ std::optional<Bytes> CurlFetch::get(const std::string& url, double timeoutSecond
   // Larger reads than libcurl's 16 KiB default keep firmware downloads at the speed of the curl tool.
   ok = ok && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_USERAGENT, "ZPX-Updater/1.0") == CURLE_OK;
-  if (!ok) return std::nullopt;
+  ok = ok && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
+  if (!ok) return fail(TransferOutcome::Kind::Unreachable, "the request could not be set up");
 
   const CURLcode result = curl_easy_perform(e);
+  long status = 0;
+  if (curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) t.outcome.status = status;
+  const bool outside2xx = status != 0 && (status < 200 || status > 299);
+  if (status >= 400 || (download.successOnly && outside2xx)) t.outcome.kind = TransferOutcome::Kind::ErrorStatus;
   // Also an error answer without a body, or one announced above the limit:
   // an error answer is no body, not an oversized one.
-  if (download.successOnly && !successStatus(e)) return std::nullopt;
-  if (download.overLimit && download.discardBeyond) return std::move(download.body);  // cut short on purpose
+  if (download.successOnly && outside2xx) return t;
+  if (download.overLimit && download.discardBeyond) {  // cut short on purpose
+    t.body = std::move(download.body);
+    return t;
+  }
   const bool tooLarge = download.overLimit || result == CURLE_FILESIZE_EXCEEDED;
   if (tooLarge && !cancelled_.load()) throw BodyTooLarge(effective);
-  if (result != CURLE_OK) return std::nullopt;
-  return std::move(download.body);
+  if (result != CURLE_OK) {
+    std::string error = errorText[0] ? errorText : curl_easy_strerror(result);
+    if (cancelled_.load()) return fail(TransferOutcome::Kind::Cancelled, std::move(error));
+    switch (result) {
+      case CURLE_COULDNT_CONNECT: return fail(TransferOutcome::Kind::Refused, std::move(error));
+      case CURLE_OPERATION_TIMEDOUT: return fail(TransferOutcome::Kind::TimedOut, std::move(error));
+      case CURLE_PARTIAL_FILE: return fail(TransferOutcome::Kind::BrokenOff, std::move(error));
+      case CURLE_GOT_NOTHING:
+      case CURLE_RECV_ERROR:
+      case CURLE_SEND_ERROR:
+        // Closed before any answer is a refusal too; after the head, the answer broke off.
+        return fail(status == 0 ? TransferOutcome::Kind::Refused : TransferOutcome::Kind::BrokenOff, std::move(error));
+      default: return fail(TransferOutcome::Kind::Unreachable, std::move(error));
+    }
+  }
+  t.body = std::move(download.body);
+  return t;
 }
 
 ServerAccess standardServerAccess() {

@@ -9,7 +9,8 @@
 // fetch's own ceiling, which lowers every request's limit. The HTTP status
 // is ignored (an error page is a body like any other) unless the request
 // asks for a 2xx answer: then any other status gives no body, and the error
-// page is not read.
+// page is not read. The status, and curl's error, also go into the
+// transfer's outcome.
 // Local caches are bypassed.
 #pragma once
 
@@ -30,6 +31,7 @@ class CurlFetch : public HttpFetch {
   explicit CurlFetch(std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
 
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
+  Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   void cancel() override { cancelled_.store(true); }
 
  private:

@@ -27,6 +27,38 @@ BodyTooLarge::BodyTooLarge(const BodyLimit& limit)
     : ServerFailure(std::string(failure_name::kTooLarge),
                     std::string("the ") + limit.what + " from the server is larger than " + sizeText(limit.maxBytes)) {}
 
+std::string TransferOutcome::kindText() const {
+  switch (kind) {
+    case Kind::Answered: return "answered";
+    case Kind::ErrorStatus: {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, status).ptr;
+      return "HTTP status " + std::string(digits, end);
+    }
+    case Kind::Refused: return "connection refused";
+    case Kind::TimedOut: return "time-out";
+    case Kind::BrokenOff: return "transfer broken off";
+    case Kind::Unreachable: return "no connection";
+    case Kind::Cancelled: return "cancelled";
+  }
+  return "?";
+}
+
+std::string TransferOutcome::describe() const {
+  std::string text = kindText();
+  if (!error.empty()) text += ": " + error;
+  if (!url.empty()) text += " (" + url + ")";
+  return text;
+}
+
+Transfer HttpFetch::transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) {
+  Transfer t;
+  t.body = get(url, timeoutSeconds, limit);
+  t.outcome.url = url;
+  if (!t.body) t.outcome.kind = TransferOutcome::Kind::Unreachable;
+  return t;
+}
+
 void applyBodyLimit(const BodyLimit& limit, std::optional<Bytes>& body) {
   if (!body || body->size() <= limit.maxBytes) return;
   if (limit.beyond == BodyLimit::Beyond::Fail) throw BodyTooLarge(limit);

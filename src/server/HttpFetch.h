@@ -2,7 +2,9 @@
 //
 // Only the body counts: headers are ignored, the status too unless the
 // request asks for a 2xx answer (BodyLimit::successOnly), and a transfer that
-// fails (no connection, time-out, refused scheme) yields no body. Every
+// fails (no connection, time-out, refused scheme) yields no body. Beside
+// the body, transfer() tells how the transfer ended (TransferOutcome), so
+// that an operation that then fails can name the real cause. Every
 // request says how much of a body it may keep (BodyLimit, see
 // AnswerLimits.h): a longer body either fails the request with BodyTooLarge
 // or is cut to the limit, the rest left unread. Safe to use
@@ -40,6 +42,35 @@ class BodyTooLarge : public ServerFailure {
 // Applies `limit` to a body already held whole (fetches that do not stream).
 void applyBodyLimit(const BodyLimit& limit, std::optional<Bytes>& body);
 
+// How one transfer ended: never changes what the body is, only explains it.
+struct TransferOutcome {
+  enum class Kind {
+    Answered,     // a body came with a status below 400
+    ErrorStatus,  // a body came, with an HTTP error status (400 and above)
+    Refused,      // the server refused the connection, or closed it before any answer
+    TimedOut,     // no answer within the time-out
+    BrokenOff,    // the connection ended before the whole body came
+    Unreachable,  // no connection for another reason (name unknown, no route, address unusable)
+    Cancelled,    // ended by shutdown
+  };
+  Kind kind = Kind::Answered;
+  long status = 0;      // the HTTP status when one came, else 0
+  std::string url;
+  std::string error;    // the client's own words (curl's error text), when it has some
+
+  bool failed() const { return kind != Kind::Answered; }
+  // "connection refused", "time-out", "HTTP status 503", ... (for the failure's detail).
+  std::string kindText() const;
+  // "<kind>: <error> (<url>)": the whole cause, for logs and failure details.
+  std::string describe() const;
+};
+
+// Body and outcome of one transfer.
+struct Transfer {
+  std::optional<Bytes> body;
+  TransferOutcome outcome;
+};
+
 class HttpFetch {
  public:
   virtual ~HttpFetch() = default;
@@ -47,6 +78,10 @@ class HttpFetch {
   // limit.successOnly, was answered with a status outside 2xx). Throws
   // BodyTooLarge for a body above limit.maxBytes when limit.beyond is Fail.
   virtual std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) = 0;
+
+  // The same GET with its outcome. A fetch that does not override it knows
+  // only whether a body came (Answered, or Unreachable without one).
+  virtual Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit);
 
   // Shutdown: ends the transfers in flight soon (without a body) and refuses
   // later ones, so no worker outlives the window by a whole time-out.

@@ -32,13 +32,48 @@ std::optional<std::string> serverAddressProblem(std::string_view address);
 // its segment or start a query.
 std::string pathPiece(std::string_view text);
 
+// The first transfer of one server operation that failed. The body alone
+// decides what the operation does; when it then fails, its error message and
+// the workflow's failure name this transfer as the cause instead of the
+// parsing step that tripped over the missing answer. One per operation, used
+// on its worker.
+class FailedTransfer {
+ public:
+  void clear() {
+    first_.reset();
+    settled_ = false;
+  }
+  void note(const TransferOutcome& outcome) {
+    if (outcome.failed() && !first_ && !settled_) first_ = outcome;
+  }
+  // An answer came that the operation cannot use but carries on with: a
+  // transfer failing after it is its consequence, not the cause.
+  void answerUnusable() { settled_ = true; }
+  const std::optional<TransferOutcome>& first() const { return first_; }
+  // The reason part of the operation's error message: a short account of the
+  // failed transfer when there was one, otherwise `ownReason`.
+  std::string reason(const std::string& ownReason) const;
+
+ private:
+  std::optional<TransferOutcome> first_;
+  bool settled_ = false;
+};
+
 struct ServerAccess {
   std::shared_ptr<HttpFetch> fetch;
   ServerConfig config;
 
-  // GET of base address + path (the path already filled in), keeping at most `limit`.
-  std::optional<Bytes> getPath(const std::string& path, const BodyLimit& limit) const {
-    return fetch->get(config.baseAddress + path, config.serverTimeoutSeconds, limit);
+  // GET of base address + path (the path already filled in), keeping at most
+  // `limit`; a failed transfer is noted in `failed` when given.
+  std::optional<Bytes> getPath(const std::string& path, const BodyLimit& limit,
+                               FailedTransfer* failed = nullptr) const {
+    return getUrl(config.baseAddress + path, limit, failed);
+  }
+  // The same for a whole address (as the firmware index gives them).
+  std::optional<Bytes> getUrl(const std::string& url, const BodyLimit& limit, FailedTransfer* failed = nullptr) const {
+    Transfer t = fetch->transfer(url, config.serverTimeoutSeconds, limit);
+    if (failed) failed->note(t.outcome);
+    return std::move(t.body);
   }
 };
 

@@ -67,4 +67,20 @@ std::string pathPiece(std::string_view text) {
   return piece;
 }
 
+std::string FailedTransfer::reason(const std::string& ownReason) const {
+  if (!first_) return ownReason;
+  using Kind = TransferOutcome::Kind;
+  switch (first_->kind) {
+    case Kind::Answered: break;
+    case Kind::ErrorStatus: return "the server answered with " + first_->kindText() + " instead of the answer";
+    case Kind::Refused: return "no answer from the server: the connection was refused";
+    case Kind::TimedOut: return "no answer from the server within the time-out";
+    case Kind::BrokenOff: return "the server's answer broke off before its end";
+    case Kind::Unreachable:
+      return "the server could not be reached" + (first_->error.empty() ? std::string() : ": " + first_->error);
+    case Kind::Cancelled: return "the transfer was cancelled";
+  }
+  return ownReason;
+}
+
 }  // namespace zpx

@@ -17,9 +17,12 @@ class WebServer_CheckInternet {
   explicit WebServer_CheckInternet(ServerAccess access) : access_(std::move(access)) {}
   // True when the probe page returned a body (any status, an empty body included).
   bool isNetworkAvailable();
+  // Why the last probe got no body (empty after a body came).
+  const FailedTransfer& failedTransfer() const { return failed_; }
 
  private:
   ServerAccess access_;
+  FailedTransfer failed_;
 };
 
 class WebServer_GetDeviceInfo {
@@ -27,6 +30,8 @@ class WebServer_GetDeviceInfo {
   explicit WebServer_GetDeviceInfo(ServerAccess access) : access_(std::move(access)) {}
   // Fetches "/zpx_products/info/<keyword>" and stores the 22 fields and the cut offsets.
   bool getDeviceInfo(ConnectedTargetInfo& record);
+  // The first failed transfer of the last query; a failed query names it in its message.
+  const FailedTransfer& failedTransfer() const { return failed_; }
 
   // Conversions of one field text. StringToHex throws ServerFailure on a text shorter than two characters.
   static std::uint32_t StringToHex(const std::string& text);
@@ -36,6 +41,7 @@ class WebServer_GetDeviceInfo {
 
  private:
   ServerAccess access_;
+  FailedTransfer failed_;
 };
 
 class WebServer_GetFirmware {
@@ -43,9 +49,15 @@ class WebServer_GetFirmware {
   explicit WebServer_GetFirmware(ServerAccess access) : access_(std::move(access)) {}
   // Fetches the firmware index and the images of the offered components.
   bool getFirmware(ConnectedTargetInfo& record);
+  // The index's transfer when it failed: a failed fetch names it in its message.
+  const FailedTransfer& failedTransfer() const { return failed_; }
+  // The first image transfer that failed: it explains an absent image.
+  const FailedTransfer& failedImageTransfer() const { return images_; }
 
  private:
   ServerAccess access_;
+  FailedTransfer failed_;
+  FailedTransfer images_;
 };
 
 // What a failed version comparison leaves in ErrorMessage, so that the

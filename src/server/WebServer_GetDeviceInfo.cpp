@@ -67,9 +67,10 @@ std::uint32_t WebServer_GetDeviceInfo::ParsingUpdateType(const std::string& text
 }
 
 bool WebServer_GetDeviceInfo::getDeviceInfo(ConnectedTargetInfo& record) {
+  failed_.clear();
   try {
     const std::string path = "/zpx_products/info/" + pathPiece(textOf(record.ConnectedDevice_KewordForWebAcess()));
-    const auto fields = decodeEnvelope(access_.getPath(path, answer_limit::kDeviceInformation));
+    const auto fields = decodeEnvelope(access_.getPath(path, answer_limit::kDeviceInformation, &failed_));
     auto hex = [&](std::size_t index) { return StringToHex(fieldAt(fields, index)); };
     auto flag = [&](std::size_t index) { return StringToBool(fieldAt(fields, index)); };
     auto location = [&](std::size_t index) { return ParsingSaveLocation(fieldAt(fields, index)); };
@@ -106,7 +107,7 @@ bool WebServer_GetDeviceInfo::getDeviceInfo(ConnectedTargetInfo& record) {
     record.setUpdateType(ParsingUpdateType(fieldAt(fields, 21)));
     return true;
   } catch (const ServerFailure& failure) {
-    record.setErrorMessage(serverErrorMessage(kErrorCode, failure));
+    record.setErrorMessage(serverErrorMessage(kErrorCode, failure.name(), failed_.reason(failure.reason())));
   } catch (const std::exception& failure) {
     record.setErrorMessage(serverErrorMessage(kErrorCode, "InternalError", failure.what()));
   }

@@ -1,6 +1,7 @@
 #include "server/AnswerLimits.h"
 #include "server/Envelope.h"
 #include "server/ServerFailure.h"
+#include "server/TextCase.h"
 #include "server/WebServerServices.h"
 
 namespace zpx {
@@ -27,13 +28,22 @@ constexpr Component kComponents[] = {
      &ConnectedTargetInfo::setDownload_Firmware_IMAGE_wAdd, &ConnectedTargetInfo::setDownload_Firmware_IMAGE},
 };
 
+bool isWebAddress(const std::string& address) {
+  const auto startsWith = [&](std::string_view scheme) {
+    return address.size() > scheme.size() && equalsIgnoringCase(address.substr(0, scheme.size()), scheme);
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
 }  // namespace
 
 bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
+  failed_.clear();
+  images_.clear();
   try {
     const auto fields = decodeEnvelope(
         access_.getPath("/zpx_products_firmware/info/" + pathPiece(textOf(record.ConnectedDevice_KewordForWebAcess())),
-                        answer_limit::kFirmwareIndex));
+                        answer_limit::kFirmwareIndex, &failed_));
     for (std::size_t index = 0; index < std::size(kComponents); ++index) {
       const Component& component = kComponents[index];
       if (!(record.*component.enabled)()) continue;
@@ -42,14 +52,16 @@ bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
       // Fetched as the index gives it; a failed download (an error status
       // included) only leaves the image absent, and the Download refuses to
       // write it, while one larger than any detector holds fails the fetch.
+      // An index that gives no web address for an image is the cause of its absence, not the fetch.
+      if (!isWebAddress(address)) images_.answerUnusable();
       BodyLimit limit = answer_limit::kFirmwareImage;
       limit.what = component.what;
-      auto body = access_.fetch->get(address, access_.config.serverTimeoutSeconds, limit);
+      auto body = access_.getUrl(address, limit, &images_);
       (record.*component.setImage)(body ? makeBuffer(std::move(*body)) : nullptr);
     }
     return true;
   } catch (const ServerFailure& failure) {
-    record.setErrorMessage(serverErrorMessage(kErrorCode, failure));
+    record.setErrorMessage(serverErrorMessage(kErrorCode, failure.name(), failed_.reason(failure.reason())));
   } catch (const std::exception& failure) {
     record.setErrorMessage(serverErrorMessage(kErrorCode, "InternalError", failure.what()));
   }

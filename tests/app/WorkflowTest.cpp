@@ -16,6 +16,7 @@
 #include "app/core/ViewController.h"
 #include "server/AnswerLimits.h"
 #include "server/CurlFetch.h"
+#include "server/TestUpdateServer.h"
 #include "sim/demo/DemoCatalog.h"
 
 namespace zpx {
@@ -80,6 +81,7 @@ struct Harness {
   std::vector<std::string> diagnostics;
   std::unique_ptr<ViewController> vc;
   Outcome connected, downloaded;
+  std::function<double()> clock;  // the controller's clock; the steady clock when empty
 
   explicit Harness(const std::string& model) : demo(sim::DemoEnvironment::start(model)) {
     if (!demo) throw std::runtime_error("unknown demo model " + model);
@@ -99,6 +101,7 @@ struct Harness {
     env.server = ServerAccess{fetch ? fetch : std::make_shared<CurlFetch>(), config ? *config : demo->serverConfig()};
     env.pacer = pacer;
     env.observers.push_back(observer);
+    env.clock = clock;
     env.log = [this](const std::string& line) {
       std::lock_guard lock(diagnosticsMutex);
       diagnostics.push_back(line);
@@ -357,6 +360,75 @@ void checkPlanAgainstTheRun(const Harness& h, std::size_t windowEventsBefore) {
   const auto progress = h.observer->all<PageProgress>();
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().bytesWritten, plan.bytesTotal());
+}
+
+// A clock that moves only with the pauses: `pace` seconds per paused second.
+class PacedClock : public Pacer {
+ public:
+  PacedClock(std::shared_ptr<EventLog> log, double pace) : recorder_(std::move(log)), pace_(pace) {}
+  void pause(double seconds) override {
+    recorder_.pause(seconds);
+    std::lock_guard lock(mutex_);
+    now_ += pace_ * seconds;
+  }
+  double now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+  }
+
+ private:
+  test::RecordingPacer recorder_;
+  double pace_;
+  mutable std::mutex mutex_;
+  double now_ = 0;
+};
+
+// Keeps the seconds left of each page and the clock when it came.
+class TimeLeftRecorder : public UpdateObserver {
+ public:
+  explicit TimeLeftRecorder(std::shared_ptr<PacedClock> clock) : clock_(std::move(clock)) {}
+  void onEvent(const UpdateEvent& event) override {
+    std::lock_guard lock(mutex_);
+    if (auto* p = std::get_if<PageProgress>(&event)) pages.push_back({p->secondsLeft, clock_->now()});
+    if (std::holds_alternative<WorkflowStarted>(event)) startedAt = clock_->now();
+    if (std::holds_alternative<WorkflowFinished>(event)) finishedAt = clock_->now();
+  }
+  std::mutex mutex_;
+  std::vector<std::pair<double, double>> pages;  // seconds left, clock
+  double startedAt = 0, finishedAt = 0;
+
+ private:
+  std::shared_ptr<PacedClock> clock_;
+};
+
+TEST(TimeLeft, EachPageTellsTheTimeTheRestOfTheDownloadTakes) {
+  // At pace 1 the plan alone is right; at other paces the measured time per
+  // page corrects it from the first page on.
+  struct Case {
+    const char* model;
+    double pace;
+  };
+  for (const Case c : {Case{"X500", 1.0}, Case{"X500", 0.25}, Case{"4820LX", 1.0}, Case{"ZPX-RA7", 2.0}}) {
+    SCOPED_TRACE(std::string(c.model) + " at pace " + std::to_string(c.pace));
+    Harness h(c.model);
+    auto paced = std::make_shared<PacedClock>(h.events, c.pace);
+    h.pacer = paced;
+    h.clock = [paced] { return paced->now(); };
+    h.makeController();
+    ASSERT_TRUE(h.connect());
+    auto recorder = std::make_shared<TimeLeftRecorder>(paced);
+    h.vc->addObserver(recorder);
+    ASSERT_TRUE(h.download());
+
+    std::lock_guard lock(recorder->mutex_);
+    const double duration = recorder->finishedAt - recorder->startedAt;
+    ASSERT_GT(duration, 0.0);
+    ASSERT_FALSE(recorder->pages.empty());
+    for (std::size_t i = 0; i < recorder->pages.size(); ++i) {
+      const auto [left, at] = recorder->pages[i];
+      EXPECT_NEAR(left, recorder->finishedAt - at, 0.1 * duration) << "page " << i << " of " << recorder->pages.size();
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -701,37 +773,66 @@ struct ConnectFailure {
   std::function<void(Harness&, ServerConfig&)> inject;
   std::string lower;  // expected lower line (prefix match when it ends in '/')
   bool serverContacted;
+  FailureCategory category;
+  std::string detail;  // the start of the failure's detail; empty: not checked
 };
 
 TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
   const std::vector<ConnectFailure> cases = {
       {"pipe check fails", [](Harness& h, ServerConfig&) { h.device().addFault({sim::Fault::Kind::FailTransfer, 0}); },
-       "Error_Code_101", false},
+       "Error_Code_101", false, FailureCategory::DeviceDisconnected, "identification: a transfer with the detector failed"},
       {"inquiry answers another device",
        [](Harness& h, ServerConfig&) { h.device().setInquiry(false, "SOME OTHER MASS STORAGE"); }, "Error_Code_102",
-       false},
+       false, FailureCategory::DeviceNotRecognized, "Error_Code_102: "},
+      {"inquiry transfer fails",
+       [](Harness& h, ServerConfig&) {
+         h.device().addFault({sim::Fault::Kind::FailTransfer, 2});  // the inquiry's command block
+       },
+       "Error_Code_102", false, FailureCategory::DeviceDisconnected, "identification: a transfer"},
       {"no name block",
        [](Harness& h, ServerConfig&) {
          for (std::uint8_t code : {0, 1}) {
            for (std::uint32_t address : sim::kNameBlockAddress) h.device().poke(code, address, Bytes(256, 'x'));
          }
        },
-       "Error_Code_103", false},
+       "Error_Code_103", false, FailureCategory::DeviceNotRecognized, "Error_Code_103: "},
       {"internet unreachable", [](Harness& h, ServerConfig&) { h.server().setFault("/", sim::ServerFault::Refuse); },
-       "str_check_internet", true},
+       "str_check_internet", true, FailureCategory::NoInternet, "the connectivity probe: connection refused"},
       {"device information garbled",
        [](Harness& h, ServerConfig&) { h.server().setFault("/zpx_products/info/4820LXE", sim::ServerFault::Garbage); },
-       "Error_Code_301/", true},
+       "Error_Code_301/", true, FailureCategory::ServerAnswerUnusable, ""},
+      // The server gone: the message names that, not the empty answer's first field.
+      {"device information refused",
+       [](Harness& h, ServerConfig&) { h.server().setFault("/zpx_products/info/4820LXE", sim::ServerFault::Refuse); },
+       "Error_Code_301/ FieldTooShort / no answer from the server: the connection was refused ", true,
+       FailureCategory::ServerUnreachable, "connection refused"},
+      {"nothing listens at the server's address",
+       [](Harness&, ServerConfig& config) {
+         sim::TestUpdateServer gone;
+         gone.start();
+         config.baseAddress = gone.baseUrl();
+         gone.stop();
+       },
+       "Error_Code_301/ FieldTooShort / no answer from the server: the connection was refused ", true,
+       FailureCategory::ServerUnreachable, "connection refused: "},
+      {"device information behind an error status",
+       [](Harness& h, ServerConfig&) {
+         sim::Route notFound;
+         notFound.status = 404;
+         h.server().setRoute("/zpx_products/info/4820LXE", notFound);
+       },
+       "Error_Code_301/ FieldTooShort / the server answered with HTTP status 404 instead of the answer ", true,
+       FailureCategory::ServerUnreachable, "HTTP status 404 ("},
       {"database identifier missing",
        [](Harness& h, ServerConfig&) {
          h.server().setFault("/zpx_database/get_id/4820LXEm", sim::ServerFault::Refuse);
        },
-       "Error_Code_401/", true},
+       "Error_Code_401/", true, FailureCategory::ServerUnreachable, "connection refused"},
       {"firmware index garbled",
        [](Harness& h, ServerConfig&) {
          h.server().setFault("/zpx_products_firmware/info/4820LXE", sim::ServerFault::Garbage);
        },
-       "Error_Code_501/", true},
+       "Error_Code_501/", true, FailureCategory::ServerAnswerUnusable, ""},
   };
   for (const ConnectFailure& c : cases) {
     SCOPED_TRACE(c.what);
@@ -749,6 +850,19 @@ TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
     }
     EXPECT_TRUE(h.saw("red"));
     EXPECT_EQ(h.last("upper:"), "upper:Error");
+    const auto ends = h.observer->all<WorkflowFinished>();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(categoryName(ends[0].failure.category), std::string(categoryName(c.category)));
+    EXPECT_EQ(ends[0].failure.detail.rfind(c.detail, 0), 0u) << ends[0].failure.detail;
+    EXPECT_EQ(ends[0].failure.shown, lower);
+    // An error text of the server's operations names the transfer that failed, not what its absence broke.
+    if (c.category == FailureCategory::ServerUnreachable) {
+      EXPECT_TRUE(lower.find(" / no answer from the server") != std::string::npos ||
+                  lower.find(" / the server answered with HTTP status") != std::string::npos)
+          << lower;
+    }
+    // A detector gone is announced before the end.
+    EXPECT_EQ(h.observer->all<DeviceGone>().size(), c.category == FailureCategory::DeviceDisconnected ? 1u : 0u);
     EXPECT_EQ(h.last("progress:"), "progress:100");
     EXPECT_EQ(h.last("connectSpinner:"), "connectSpinner:NO");
     EXPECT_FALSE(h.saw("download:YES"));

@@ -196,11 +196,15 @@ struct Expectation {
   bool mustFail = false;
   bool mustSucceed = false;
   int component = -1;  // the component whose error text a failure shows
+  // How a failure is accounted for: a changed read-back is a write the
+  // detector did not keep; a transfer that broke is a detector gone.
+  FailureCategory category = FailureCategory::DeviceDisconnected;
 };
 
 Expectation expectDownload(const CleanRun& run, Kind kind, std::size_t at) {
   Expectation e;
   if (kind == Kind::ChangeReadBack) {
+    e.category = FailureCategory::WriteRejected;
     // `at` counts reads: find its transaction.
     std::size_t reads = 0;
     for (std::size_t t = 0; t < run.log.size(); ++t) {
@@ -264,6 +268,8 @@ std::vector<std::string> checkDownloadCase(const CleanRun& run, Rig& rig, bool o
   }
 
   if (e.mustSucceed) problems.push_back("failed although only the version reading was hit (" + s.lower + ")");
+  if (const std::string p = categoryProblem(rig.ends->last(WorkflowKind::Download), e.category); !p.empty())
+    problems.push_back(p);
   if (e.component < 0 || e.component >= kReRead) {
     problems.push_back("failed outside any component: " + s.lower);
     return problems;
@@ -385,6 +391,11 @@ TEST_P(DeviceFaults, EveryConnectTransferFaultedEndsOnTheRightScreen) {
       if (!ok) problems.push_back("failed: " + s.upper + " / " + s.lower);
       if (ok && (s.upper != "str_clickDownload" || !s.downloadEnabled)) problems.push_back("success screen missing");
     } else {
+      // Every fault here breaks a transfer: the detector is gone, whichever step noticed.
+      if (const std::string p = categoryProblem(rig.ends->last(WorkflowKind::Connect),
+                                                FailureCategory::DeviceDisconnected, "identification: a transfer");
+          !p.empty())
+        problems.push_back(p);
       if (ok) problems.push_back("succeeded, expected " + expected);
       if (!ok && (s.upper != "Error" || s.lower != expected || !s.red))
         problems.push_back("screen \"" + s.upper + "\" / \"" + s.lower + "\", expected Error / " + expected);

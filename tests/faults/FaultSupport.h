@@ -356,6 +356,35 @@ inline ServerAccess memoServerAccess() {
   return access;
 }
 
+// Keeps how each workflow ended, as the typed events said.
+class EndRecorder : public UpdateObserver {
+ public:
+  void onEvent(const UpdateEvent& event) override {
+    std::lock_guard lock(mutex_);
+    if (auto* end = std::get_if<WorkflowFinished>(&event)) ends_.push_back(*end);
+  }
+  // The end of the latest workflow of this kind; a default (completed) one when none ended.
+  WorkflowFinished last(WorkflowKind kind) const {
+    std::lock_guard lock(mutex_);
+    for (auto it = ends_.rbegin(); it != ends_.rend(); ++it) {
+      if (it->workflow == kind) return *it;
+    }
+    return {kind, WorkflowResult::Stopped, {FailureCategory::Internal, "", "never ended"}, 0};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<WorkflowFinished> ends_;
+};
+
+// "<expected> category, was <actual> (<detail>)" when the end's category differs, else empty.
+inline std::string categoryProblem(const WorkflowFinished& end, FailureCategory expected,
+                                   const std::string& detailStart = {}) {
+  if (end.failure.category == expected && end.failure.detail.rfind(detailStart, 0) == 0) return {};
+  return std::string("category ") + categoryName(end.failure.category) + " (" + end.failure.detail + "), expected " +
+         categoryName(expected) + (detailStart.empty() ? "" : " (" + detailStart + "...)");
+}
+
 // One case: a fresh device of the model, a fresh controller, the shared server.
 struct Rig {
   std::shared_ptr<sim::SimulatedDevice> device = std::make_shared<sim::SimulatedDevice>();
@@ -363,6 +392,7 @@ struct Rig {
   ScreenSurface surface;
   std::unique_ptr<ViewController> vc;
   Outcome connected, downloaded;
+  std::shared_ptr<EndRecorder> ends = std::make_shared<EndRecorder>();
   std::string label;
 
   // nameEntry: the name block at this entry rather than the model's own.
@@ -401,6 +431,7 @@ struct Rig {
     env.attacher = std::make_shared<DirectAttacher>(pipes);
     env.server = std::move(server);
     env.pacer = pacer ? std::move(pacer) : std::make_shared<NoPacer>();
+    env.observers.push_back(ends);
     vc = std::make_unique<ViewController>(surface, std::move(env));
     vc->onConnectFinished = [this](bool ok) { connected.set(ok); };
     vc->onDownloadFinished = [this](bool ok) { downloaded.set(ok); };

@@ -160,6 +160,20 @@ std::pair<std::string, std::string> expectedScreen(const CleanConnect& clean, co
   return {};
 }
 
+// How a failed Connect must account for a fault on this request: the probe
+// finds no internet; a transfer that failed makes the server unreachable,
+// saying how; an answer that came but is no use is unusable.
+std::pair<FailureCategory, std::string> expectedCategory(const Served& s, ServerFault fault) {
+  if (s.kind == Request::Probe) return {FailureCategory::NoInternet, "the connectivity probe: "};
+  switch (fault) {
+    case ServerFault::Refuse: return {FailureCategory::ServerUnreachable, "connection refused: "};
+    case ServerFault::Delay: return {FailureCategory::ServerUnreachable, "time-out: "};
+    case ServerFault::CloseMidBody: return {FailureCategory::ServerUnreachable, "transfer broken off: "};
+    case ServerFault::ErrorStatus: return {FailureCategory::ServerUnreachable, "HTTP status 500 ("};
+    default: return {FailureCategory::ServerAnswerUnusable, ""};
+  }
+}
+
 class ServerFaults : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ServerFaults, EveryConnectRequestFaultedShowsItsErrorText) {
@@ -180,11 +194,13 @@ TEST_P(ServerFaults, EveryConnectRequestFaultedShowsItsErrorText) {
       std::vector<std::string> problems;
       bool ok = false;
       ScreenSurface::State s;
+      WorkflowFinished end;
       {
         Rig rig(model, sharedServerAccess(timeout), false);
         rig.label = model + " " + label;
         ok = rig.connect();
         s = rig.surface.state();
+        end = rig.ends->last(WorkflowKind::Connect);
       }
       sharedServer().setFault(served.path, ServerFault::None);
       const auto requests = sharedServer().requests();
@@ -193,7 +209,10 @@ TEST_P(ServerFaults, EveryConnectRequestFaultedShowsItsErrorText) {
       if (upper.empty()) {
         if (!ok) problems.push_back("failed: " + s.upper + " / " + s.lower);
         if (ok && (s.upper != "str_clickDownload" || !s.downloadEnabled)) problems.push_back("no ready screen");
+        if (ok && end.result != WorkflowResult::Completed) problems.push_back("success not reported as completed");
       } else {
+        const auto [category, detail] = expectedCategory(served, fault);
+        if (const std::string p = categoryProblem(end, category, detail); !p.empty()) problems.push_back(p);
         if (ok) problems.push_back("succeeded, expected " + lower);
         const bool lowerMatches = lower.back() == ' ' ? startsWith(s.lower, lower) : s.lower == lower;
         if (!ok && (s.upper != upper || !lowerMatches || !s.red))

@@ -127,6 +127,56 @@ TEST_F(CurlFetchTest, UnreachableServerGivesNoBody) {
   EXPECT_EQ(fetch.get(address, kTimeout, kWhole), std::nullopt);
 }
 
+TEST_F(CurlFetchTest, EachTransferSaysHowItEnded) {
+  using Kind = TransferOutcome::Kind;
+  sim::TestUpdateServer closed;
+  closed.start();
+  const std::string closedAddress = closed.baseUrl() + "/r";
+  closed.stop();
+  server.setRoute("/r", std::string(5000, 'x'));
+  struct Case {
+    const char* what;
+    std::optional<ServerFault> fault;  // on "/r"; none: the address below as it is
+    std::string address;
+    double timeout;
+    Kind kind;
+    long status;
+    bool body;
+    const char* kindText;
+  };
+  const std::vector<Case> cases = {
+      {"answered", ServerFault::None, url("/r"), kTimeout, Kind::Answered, 200, true, "answered"},
+      {"error status", ServerFault::ErrorStatus, url("/r"), kTimeout, Kind::ErrorStatus, 500, true, "HTTP status 500"},
+      {"no such path", std::nullopt, url("/no/such/path"), kTimeout, Kind::ErrorStatus, 404, true, "HTTP status 404"},
+      {"closed before any answer", ServerFault::Refuse, url("/r"), kTimeout, Kind::Refused, 0, false,
+       "connection refused"},
+      {"nothing listens", std::nullopt, closedAddress, kTimeout, Kind::Refused, 0, false, "connection refused"},
+      {"closed mid-body", ServerFault::CloseMidBody, url("/r"), kTimeout, Kind::BrokenOff, 200, false,
+       "transfer broken off"},
+      {"late", ServerFault::Delay, url("/r"), 0.3, Kind::TimedOut, 0, false, "time-out"},
+      {"not http", std::nullopt, "file:///etc/hostname", kTimeout, Kind::Unreachable, 0, false, "no connection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fault) server.setFault("/r", *c.fault, 30);
+    const Transfer t = fetch.transfer(c.address, c.timeout, kWhole);
+    EXPECT_EQ(t.outcome.kind, c.kind);
+    EXPECT_EQ(t.outcome.status, c.status);
+    EXPECT_EQ(t.body.has_value(), c.body);
+    EXPECT_EQ(t.outcome.kindText(), c.kindText);
+    EXPECT_EQ(t.outcome.url, c.address);
+    // A failure carries curl's own words, and the description names the address.
+    if (t.outcome.failed() && c.kind != Kind::ErrorStatus) {
+      EXPECT_FALSE(t.outcome.error.empty());
+    }
+    EXPECT_NE(t.outcome.describe().find(c.address), std::string::npos) << t.outcome.describe();
+    // get() gives the same body.
+    if (c.kind != Kind::TimedOut) {
+      EXPECT_EQ(fetch.get(c.address, c.timeout, kWhole).has_value(), c.body);
+    }
+  }
+}
+
 TEST_F(CurlFetchTest, OnlyHttpAndHttpsAreSpoken) {
   const std::string path = ::testing::TempDir() + "zpx_curlfetch_local.bin";
   std::ofstream(path) << "local secret";

@@ -188,6 +188,12 @@ TEST_F(GetDeviceInfoTest, ShortHexFieldStopsPartWay) {
 TEST_F(GetDeviceInfoTest, NoAnswerOrNoTextFails) {
   EXPECT_FALSE(run());  // the fake has no body for the URL
   expectFailure301(record, failure_name::kFieldTooShort);
+  // The reason names the missing answer, not the empty field it left.
+  EXPECT_EQ(textOf(record.ErrorMessage()), "Error_Code_301/ FieldTooShort / the server could not be reached ");
+  WebServer_GetDeviceInfo service(test::accessWith(fetch));
+  EXPECT_FALSE(service.getDeviceInfo(record));
+  ASSERT_TRUE(service.failedTransfer().first());
+  EXPECT_EQ(service.failedTransfer().first()->url, kUrl);
   EXPECT_EQ(record.Info_GPS_App_StartAddress(), 0u);
 
   fetch->answer(kUrl, test::base64("0x08004000\xff$0x0"));

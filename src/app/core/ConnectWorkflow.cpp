@@ -1,5 +1,7 @@
 #include "app/core/ConnectWorkflow.h"
 
+#include <string>
+
 namespace zpx {
 
 void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bool& flag) {
@@ -8,7 +10,8 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
   Presentation& presentation = c_.presentation;
 
   beginStage(ConnectStage::DeviceSetUp);
-  auto transport = std::make_shared<MassStorageController>(c_.environment.attacher);
+  s.put(s.pipeWatch, watch_);
+  auto transport = std::make_shared<MassStorageController>(PipeWatch::watching(c_.environment.attacher, watch_));
   s.put(s.massStorageController, transport);
   c_.checkStop();  // a shutdown that missed this transport's cancel is seen here
   transport->MassStorageControllerInit();
@@ -183,13 +186,30 @@ bool ConnectWorkflow::run() {
 
 void ConnectWorkflow::beginStage(ConnectStage stage) {
   stage_ = stage;
+  failuresBeforeStage_ = watch_->count().failures;
   c_.report(ConnectStageStarted{stage, static_cast<int>(stage) + 1, kConnectStageCount});
 }
+
+bool ConnectWorkflow::transferFailedInStage() const { return watch_->count().failures > failuresBeforeStage_; }
 
 Failure ConnectWorkflow::stageFailure(const ConnectedTargetInfo* record) const {
   Failure f;
   f.shown = record ? textOf(record->ErrorMessage()) : "";
   f.detail = std::string("stage ") + connectStageName(stage_) + " failed";
+  const WorkflowServices& s = c_.services;
+  // A server stage failed: unreachable when one of its transfers failed (the
+  // detail names how), otherwise its answer was unusable.
+  const auto serverStage = [&](const FailedTransfer* failed) {
+    if (failed && failed->first()) {
+      f.category = FailureCategory::ServerUnreachable;
+      f.detail = failed->first()->describe();
+    } else {
+      f.category = FailureCategory::ServerAnswerUnusable;
+    }
+  };
+  const auto transfersOf = [](const auto& service) -> const FailedTransfer* {
+    return service ? &service->failedTransfer() : nullptr;
+  };
   switch (stage_) {
     case ConnectStage::DeviceSetUp:
     case ConnectStage::DeviceLink:
@@ -198,17 +218,42 @@ Failure ConnectWorkflow::stageFailure(const ConnectedTargetInfo* record) const {
       f.category = FailureCategory::DeviceDisconnected;
       break;
     case ConnectStage::Identification:
-      // 101: the pipe check itself failed; 102 and 103: something answered that is not ours.
-      f.category = f.shown == "Error_Code_101" ? FailureCategory::DeviceDisconnected
-                                               : FailureCategory::DeviceNotRecognized;
+      // 101: the pipe check itself failed; 102 and 103 after a broken transfer
+      // too, otherwise something answered that is not ours.
+      if (f.shown == "Error_Code_101" || transferFailedInStage()) {
+        f.category = FailureCategory::DeviceDisconnected;
+        if (transferFailedInStage()) f.detail = pipeFailureDetail("identification", watch_->count());
+      } else {
+        f.category = FailureCategory::DeviceNotRecognized;
+        f.detail = f.shown + ": the device's answer is not a detector of the family";
+      }
       break;
     case ConnectStage::Internet:
       f.category = FailureCategory::NoInternet;
+      if (auto probe = s.get(s.webServer_CheckInternet); probe && probe->failedTransfer().first()) {
+        f.detail = "the connectivity probe: " + probe->failedTransfer().first()->describe();
+      }
       break;
     case ConnectStage::DeviceInformation:
+      serverStage(transfersOf(s.get(s.webServer_GetDeviceInfo)));
+      break;
     case ConnectStage::Database:
+      serverStage(transfersOf(s.get(s.webServer_GetDataBase)));
+      break;
     case ConnectStage::Firmware:
-    case ConnectStage::VersionCheck:
+      serverStage(transfersOf(s.get(s.webServer_GetFirmware)));
+      break;
+    case ConnectStage::VersionCheck: {
+      // An image whose transfer failed is absent, and the version check fails
+      // on it; a failed index transfer that left no address comes first.
+      const auto firmware = s.get(s.webServer_GetFirmware);
+      if (!firmware) {
+        serverStage(nullptr);
+      } else {
+        serverStage(firmware->failedTransfer().first() ? &firmware->failedTransfer() : &firmware->failedImageTransfer());
+      }
+      break;
+    }
     case ConnectStage::UpdateOptions:
       f.category = FailureCategory::ServerAnswerUnusable;
       break;

@@ -30,8 +30,13 @@ class ConnectWorkflow {
   // The failure of the stage that turned the flag false.
   Failure stageFailure(const ConnectedTargetInfo* record) const;
 
+  // A transfer with the detector failed since the current stage began.
+  bool transferFailedInStage() const;
+
   WorkflowContext& c_;
   ConnectStage stage_ = ConnectStage::DeviceSetUp;
+  std::shared_ptr<PipeWatch> watch_ = std::make_shared<PipeWatch>();
+  std::uint64_t failuresBeforeStage_ = 0;
   Failure failure_;
 };
 

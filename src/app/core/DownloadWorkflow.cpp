@@ -256,6 +256,7 @@ void DownloadWorkflow::showFailed(ConnectedTargetInfo& record, const std::string
 void DownloadWorkflow::componentStarted(Component component) {
   current_ = component;
   componentBytesDone_ = 0;
+  if (auto watch = c_.services.get(c_.services.pipeWatch)) pipeFailuresBefore_ = watch->count().failures;
   ++componentsStarted_;
   int running = 0;
   for (const ComponentPlan& c : plan_.components) running += c.runs ? 1 : 0;
@@ -282,6 +283,12 @@ void DownloadWorkflow::componentFinished(Component component, bool ok, const Con
     failure = {FailureCategory::ServerAnswerUnusable, textOf(record.ErrorMessage()),
                std::string(componentName(component)) + ": not written, " + refusal_};
     refusal_.clear();
+    if (failure_.category == FailureCategory::None) failure_ = failure;
+  } else if (auto watch = c_.services.get(c_.services.pipeWatch);
+             !ok && watch && watch->count().failures > pipeFailuresBefore_) {
+    // A transfer broke: the detector stopped answering, whatever it kept.
+    failure = {FailureCategory::DeviceDisconnected, textOf(record.ErrorMessage()),
+               pipeFailureDetail(componentName(component), watch->count())};
     if (failure_.category == FailureCategory::None) failure_ = failure;
   } else if (!ok) {
     failure = {FailureCategory::WriteRejected, textOf(record.ErrorMessage()),

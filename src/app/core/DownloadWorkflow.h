@@ -70,6 +70,7 @@ class DownloadWorkflow {
   std::uint64_t componentBytesDone_ = 0;  // the running one
   Failure failure_;
   std::string refusal_;  // why the running component's image write was refused
+  std::uint64_t pipeFailuresBefore_ = 0;  // failed pipe operations before the running component
 };
 
 }  // namespace zpx

@@ -238,6 +238,7 @@ void ViewController::finished(WorkflowKind kind, bool ok, const Failure& failure
       if (event.failure.category == FailureCategory::None) event.failure.category = FailureCategory::Internal;
     }
   }
+  if (event.failure.category == FailureCategory::DeviceDisconnected) context_.report(DeviceGone{event.failure.detail});
   context_.report(event);
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/core/AppEnvironment.h"
 #include "app/core/ObserverList.h"
+#include "app/core/PipeWatch.h"
 #include "app/core/Presentation.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/WindowSurface.h"
@@ -57,6 +58,8 @@ class WorkflowServices {
   std::shared_ptr<WebServer_CheckVersion> webServer_CheckVersion;
   // The server's switches as the device information gave them (for the plan).
   std::shared_ptr<const OfferedComponents> offered;
+  // The failed pipe operations with the detector of the last Connect.
+  std::shared_ptr<PipeWatch> pipeWatch;
 
   // The last Download put the update on the detector (its success screen is
   // shown), and whether its finish report then reached the server.
