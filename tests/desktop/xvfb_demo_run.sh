@@ -17,6 +17,10 @@ shot="$artifacts/xvfb-demo-complete.png"
 again="$artifacts/xvfb-demo-ready-again.png"
 details="$artifacts/xvfb-demo-details.png"
 rm -f "$shot" "$again" "$details"
+# The run's history log goes here, not into the user's home.
+XDG_STATE_HOME="$artifacts/state"
+export XDG_STATE_HOME
+rm -rf "$XDG_STATE_HOME"
 
 # Inside the X session: start the program, follow its state lines through a
 # FIFO, take the pictures on "complete", "ready again" and "details", then ask
@@ -70,3 +74,8 @@ for picture in "$shot" "$again" "$details"; do
   [ "$lit" = "1" ] || { echo "screenshot $picture is blank"; exit 1; }
   echo "screenshot: $picture"
 done
+# The history log holds the window's Connect and Download of the demo.
+history="$XDG_STATE_HOME/zpx-updater/history.jsonl"
+grep -q '"front_end":"desktop","workflow":"download","demo":true,.*"result":"completed"' "$history" ||
+  { echo "no completed Download of the window in $history"; exit 1; }
+echo "history: $history"

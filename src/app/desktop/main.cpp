@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ProgramVersion.h"
+#include "app/core/HistoryLog.h"
 #include "app/core/SleepPacer.h"
 #include "app/desktop/AboutDialog.h"
 #include "app/desktop/AppDelegate.h"
@@ -145,6 +146,8 @@ int main(int argc, char* argv[]) {
   if (!options.probeUrl.empty()) environment.server.config.probeAddress = options.probeUrl;
   environment.pacer = std::make_shared<zpx::SleepPacer>(options.demo ? options.pace : 1.0);
   environment.log = logLine;
+  environment.observers.push_back(
+      zpx::HistoryLog::standard("desktop", options.demo, environment.server.config.baseAddress, logLine));
 
   std::shared_ptr<zpx::DeviceAttacher> attacher = environment.attacher;
   zpx::desktop::AppDelegate delegate;

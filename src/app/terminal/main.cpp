@@ -27,6 +27,7 @@
 #include "Station.h"
 #include "TerminalSurface.h"
 #include "Texts.h"
+#include "app/core/HistoryLog.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/ViewController.h"
 #include "server/CurlFetch.h"
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
     });
     environment.observers.push_back(station);
   }
+  environment.observers.push_back(HistoryLog::standard("terminal", options.demo, config.baseAddress, environment.log));
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = &loop;
