@@ -99,7 +99,13 @@ class WayForwardTest : public QObject {
 
   void armDevice(const Fault& fault) {
     const auto device = demo_->device();
-    device->addFault({fault.deviceFault, device->pipeOperations() + fault.at, 0.0});
+    // A changed read-back counts reads, the other faults count pipe operations.
+    std::size_t done = device->pipeOperations();
+    if (fault.deviceFault == sim::Fault::Kind::ChangeReadBack) {
+      done = 0;
+      for (const auto& t : device->transactions()) done += t.operation == 0xD8;  // reads
+    }
+    device->addFault({fault.deviceFault, done + fault.at, 0.0});
   }
 
   // Ends at the failure screen of `fault`.
@@ -199,7 +205,7 @@ class WayForwardTest : public QObject {
         << Fault{When::Connect, QStringLiteral("/zpx_products_firmware/info/4820LXE"), sim::ServerFault::Garbage}
         << "ui_fail_server" << "Error_Code_501/";
     QTest::newRow("write not kept")
-        << Fault{When::Download, {}, sim::ServerFault::None, sim::Fault::Kind::FailTransfer, 40}
+        << Fault{When::Download, {}, sim::ServerFault::None, sim::Fault::Kind::ChangeReadBack, 1}
         << "ui_fail_write_rejected" << "RD Firmware Error";
   }
   // The advice above, the workflow's own text below, Details beside the buttons;
@@ -267,7 +273,7 @@ class WayForwardTest : public QObject {
     for (int i = 1; i <= 7; ++i) history.write(QStringLiteral("{\"line\":%1}\n").arg(i).toUtf8());
     history.close();
 
-    failWith(Fault{Fault::When::Download, {}, sim::ServerFault::None, sim::Fault::Kind::FailTransfer, 40});
+    failWith(Fault{Fault::When::Download, {}, sim::ServerFault::None, sim::Fault::Kind::ChangeReadBack, 1});
     click(way().detailsButton());
     DetailsDialog* dialog = way().detailsDialog();
     QVERIFY(dialog);
