@@ -1,14 +1,19 @@
 #include "app/desktop/MainWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QVBoxLayout>
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include "app/desktop/AboutDialog.h"
+#include "app/desktop/EventBridge.h"
+#include "app/desktop/PlanPanel.h"
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Style.h"
 #include "app/desktop/WayForward.h"
+#include "app/desktop/WriteGuard.h"
 #include "ui_Main.h"
 
 namespace zpx::desktop {
@@ -46,7 +51,9 @@ MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
   surface_ = std::make_unique<QtWindowSurface>(*ui_, this);
   const std::shared_ptr<DeviceAttacher> attacher = environment.attacher;
   const std::string serverAddress = environment.server.config.baseAddress;
+  std::function<void(const std::string&)> log = environment.log;
   controller_ = std::make_unique<ViewController>(*surface_, std::move(environment));
+  addPlanAndGuard(std::move(log));
   // Hooks run on the worker; the signals arrive queued on the GUI thread.
   controller_->onConnectFinished = [this](bool ok) { emit connectFinished(ok); };
   controller_->onDownloadFinished = [this](bool ok) { emit downloadFinished(ok); };
@@ -113,8 +120,48 @@ void MainWindow::shutdown() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!guard_->allowClose()) {
+    event->ignore();
+    return;
+  }
   shutdown();
+  guard_->windowClosed();
   QMainWindow::closeEvent(event);
+}
+
+void MainWindow::addPlanAndGuard(std::function<void(const std::string&)> log) {
+  events_ = new EventBridge(this);
+  controller_->addObserver(events_->observer());
+  planPanel_ = new PlanPanel;
+  planPanel_->hide();
+  guard_ = new WriteGuard(this, std::make_unique<LogindInhibitor>(std::move(log)));
+  auto* area = new QWidget;
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 4, 0, 0);
+  column->setSpacing(6);
+  column->addWidget(planPanel_);
+  column->addWidget(guard_->panel());
+  ui_->rootLayout->insertWidget(ui_->rootLayout->indexOf(ui_->progressbar_download) + 1, area);
+  connect(events_, &EventBridge::event, guard_, &WriteGuard::onEvent);
+  connect(events_, &EventBridge::event, this, &MainWindow::onEvent);
+  // The box decides what the Download writes: the plan follows it.
+  connect(ui_->checkbox_gui_audio, &QCheckBox::toggled, this, [this] {
+    if (planPanel_->isVisible()) showPlan();
+  });
+}
+
+void MainWindow::showPlan() {
+  const auto record = controller_->connectedTargetInfo();
+  planPanel_->showPlan(controller_->plan(), record ? databaseCaption(*record) : QString());
+  planPanel_->show();
+}
+
+void MainWindow::onEvent(const UpdateEvent& event) {
+  if (std::holds_alternative<WorkflowStarted>(event)) {
+    planPanel_->hide();
+  } else if (const auto* finished = std::get_if<WorkflowFinished>(&event)) {
+    if (finished->workflow == WorkflowKind::Connect && finished->result == WorkflowResult::Completed) showPlan();
+  }
 }
 
 }  // namespace zpx::desktop

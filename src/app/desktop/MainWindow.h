@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/core/ViewController.h"
 
@@ -18,8 +20,11 @@ class Main;
 
 namespace zpx::desktop {
 
+class EventBridge;
+class PlanPanel;
 class QtWindowSurface;
 class WayForward;
+class WriteGuard;
 
 // The database caption for what Connect found: the offered database's date
 // in the user's language, or empty when the model is offered none.
@@ -36,6 +41,12 @@ class MainWindow : public QMainWindow {
   ViewController& controller() { return *controller_; }
   // What follows an end screen: failure advice, Details, back to Ready.
   WayForward& wayForward() { return *wayForward_; }
+  // The core's events on the GUI thread.
+  EventBridge& events() { return *events_; }
+  // What a Download will write, shown once Connect succeeded.
+  PlanPanel& planPanel() { return *planPanel_; }
+  // The care taken while a Download writes.
+  WriteGuard& guard() { return *guard_; }
 
   // Stops serving the workers and joins them; idempotent.
   void shutdown();
@@ -50,11 +61,18 @@ class MainWindow : public QMainWindow {
 
  private:
   void applyLook();
+  // The plan after Connect and the guard while writing, below the progress bar.
+  void addPlanAndGuard(std::function<void(const std::string&)> log);
+  void showPlan();
+  void onEvent(const UpdateEvent& event);
 
   std::unique_ptr<Ui::Main> ui_;
   std::unique_ptr<QtWindowSurface> surface_;
   std::unique_ptr<ViewController> controller_;
   WayForward* wayForward_ = nullptr;  // a child of the window
+  EventBridge* events_ = nullptr;
+  PlanPanel* planPanel_ = nullptr;
+  WriteGuard* guard_ = nullptr;
 };
 
 }  // namespace zpx::desktop

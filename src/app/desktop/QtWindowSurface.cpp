@@ -119,7 +119,13 @@ void QtWindowSurface::setUpperText(const std::string& text) {
 }
 
 void QtWindowSurface::setLowerText(const std::string& text) {
-  run([this, text = qs(text)] { ui_.txt_Infomation->setText(text); });
+  // Each component of a Download starts its line at "0 %" while the bar still
+  // shows where the one before ended: the two agree from the first moment.
+  const bool atStart = text == "0 %";
+  run([this, atStart, text = qs(text)] {
+    if (atStart) ui_.progressbar_download->setValue(0);
+    ui_.txt_Infomation->setText(text);
+  });
 }
 
 void QtWindowSurface::setDevicePanel(bool hidden, const std::string& name, const std::string& gps,

@@ -21,6 +21,7 @@
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Translations.h"
 #include "app/desktop/WayForward.h"
+#include "app/desktop/WriteGuard.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
 #include "usb/LibusbLink.h"
@@ -43,15 +44,19 @@ void onTerminate(int signal) {
 }
 
 // Ctrl+C and a polite kill close the window like the user would, so workers
-// are stopped and joined instead of cut off.
-void closeOnSignals(QWidget& window) {
+// are stopped and joined instead of cut off. During a write that asks first,
+// as the close button does; a second signal closes anyway.
+void closeOnSignals(zpx::desktop::MainWindow& window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
     char byte = 0;
     if (::read(signalPipe[0], &byte, 1) == 1) closingSignal = byte;
-    notifier->setEnabled(false);
-    window.close();
+    if (window.guard().question()) {
+      window.guard().closeAnyway();
+    } else {
+      window.close();
+    }
   });
   struct sigaction action {};
   action.sa_handler = onTerminate;

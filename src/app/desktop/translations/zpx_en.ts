@@ -351,6 +351,118 @@
         <source>This is proprietary software: all rights reserved.</source>
         <translation>This is proprietary software: all rights reserved.</translation>
     </message>
+    <message id="ui_component_rd">
+        <source>Radar firmware</source>
+        <translation>Radar firmware</translation>
+    </message>
+    <message id="ui_component_gps">
+        <source>GPS firmware</source>
+        <translation>GPS firmware</translation>
+    </message>
+    <message id="ui_component_database">
+        <source>Camera database</source>
+        <translation>Camera database</translation>
+    </message>
+    <message id="ui_component_audio">
+        <source>Voice alerts</source>
+        <translation>Voice alerts</translation>
+    </message>
+    <message id="ui_component_image">
+        <source>Display graphics</source>
+        <translation>Display graphics</translation>
+    </message>
+    <message id="ui_plan_heading">
+        <source>This update writes</source>
+        <translation>This update writes</translation>
+    </message>
+    <message id="ui_plan_versions">
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message id="ui_plan_new_version">
+        <source>→ %1</source>
+        <translation>→ %1</translation>
+    </message>
+    <message id="ui_plan_written">
+        <source>will be written</source>
+        <translation>will be written</translation>
+    </message>
+    <message id="ui_plan_without_strelka">
+        <source>without Strelka cameras</source>
+        <translation>without Strelka cameras</translation>
+    </message>
+    <message id="ui_plan_needs_box">
+        <source>not chosen (tick the box below)</source>
+        <translation>not chosen (tick the box below)</translation>
+    </message>
+    <message id="ui_plan_up_to_date">
+        <source>up to date</source>
+        <translation>up to date</translation>
+    </message>
+    <message id="ui_plan_up_to_date_at">
+        <source>up to date (%1)</source>
+        <translation>up to date (%1)</translation>
+    </message>
+    <message id="ui_plan_no_write">
+        <source>nothing to write</source>
+        <translation>nothing to write</translation>
+    </message>
+    <message id="ui_plan_nothing">
+        <source>Nothing will be written: the detector is up to date.</source>
+        <translation>Nothing will be written: the detector is up to date.</translation>
+    </message>
+    <message id="ui_plan_duration">
+        <source>The update takes about %1.</source>
+        <translation>The update takes about %1.</translation>
+    </message>
+    <message id="ui_duration_seconds">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="ui_duration_minutes">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="ui_duration_minutes_seconds">
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message id="ui_time_left">
+        <source>about %1 left</source>
+        <translation>about %1 left</translation>
+    </message>
+    <message id="ui_time_left_almost">
+        <source>almost done</source>
+        <translation>almost done</translation>
+    </message>
+    <message id="ui_size_bytes">
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message id="ui_size_kb">
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message id="ui_size_mb">
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message id="ui_guard_do_not_unplug">
+        <source>Do not unplug the detector</source>
+        <translation>Do not unplug the detector</translation>
+    </message>
+    <message id="ui_guard_close_question">
+        <source>The detector is being written. If you close now it may not work until it is updated again.</source>
+        <translation>The detector is being written. If you close now it may not work until it is updated again.</translation>
+    </message>
+    <message id="ui_guard_close_anyway">
+        <source>Close anyway</source>
+        <translation>Close anyway</translation>
+    </message>
+    <message id="ui_guard_keep_updating">
+        <source>Keep updating</source>
+        <translation>Keep updating</translation>
+    </message>
 </context>
 <context>
     <name>terminal</name>

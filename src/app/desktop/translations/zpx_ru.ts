@@ -351,6 +351,118 @@
         <source>This is proprietary software: all rights reserved.</source>
         <translation>Это проприетарная программа: все права защищены.</translation>
     </message>
+    <message id="ui_component_rd">
+        <source>Radar firmware</source>
+        <translation>Прошивка радара</translation>
+    </message>
+    <message id="ui_component_gps">
+        <source>GPS firmware</source>
+        <translation>Прошивка GPS</translation>
+    </message>
+    <message id="ui_component_database">
+        <source>Camera database</source>
+        <translation>База камер</translation>
+    </message>
+    <message id="ui_component_audio">
+        <source>Voice alerts</source>
+        <translation>Голосовые оповещения</translation>
+    </message>
+    <message id="ui_component_image">
+        <source>Display graphics</source>
+        <translation>Графика дисплея</translation>
+    </message>
+    <message id="ui_plan_heading">
+        <source>This update writes</source>
+        <translation>Обновление запишет</translation>
+    </message>
+    <message id="ui_plan_versions">
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message id="ui_plan_new_version">
+        <source>→ %1</source>
+        <translation>→ %1</translation>
+    </message>
+    <message id="ui_plan_written">
+        <source>will be written</source>
+        <translation>будет записано</translation>
+    </message>
+    <message id="ui_plan_without_strelka">
+        <source>without Strelka cameras</source>
+        <translation>без камер «Стрелка»</translation>
+    </message>
+    <message id="ui_plan_needs_box">
+        <source>not chosen (tick the box below)</source>
+        <translation>не выбрано (отметьте флажок внизу)</translation>
+    </message>
+    <message id="ui_plan_up_to_date">
+        <source>up to date</source>
+        <translation>обновлять не нужно</translation>
+    </message>
+    <message id="ui_plan_up_to_date_at">
+        <source>up to date (%1)</source>
+        <translation>обновлять не нужно (%1)</translation>
+    </message>
+    <message id="ui_plan_no_write">
+        <source>nothing to write</source>
+        <translation>записывать нечего</translation>
+    </message>
+    <message id="ui_plan_nothing">
+        <source>Nothing will be written: the detector is up to date.</source>
+        <translation>Записывать нечего: в детекторе всё самое новое.</translation>
+    </message>
+    <message id="ui_plan_duration">
+        <source>The update takes about %1.</source>
+        <translation>Обновление займёт около %1.</translation>
+    </message>
+    <message id="ui_duration_seconds">
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message id="ui_duration_minutes">
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message id="ui_duration_minutes_seconds">
+        <source>%1 min %2 s</source>
+        <translation>%1 мин %2 с</translation>
+    </message>
+    <message id="ui_time_left">
+        <source>about %1 left</source>
+        <translation>осталось около %1</translation>
+    </message>
+    <message id="ui_time_left_almost">
+        <source>almost done</source>
+        <translation>почти готово</translation>
+    </message>
+    <message id="ui_size_bytes">
+        <source>%1 bytes</source>
+        <translation>%1 байт</translation>
+    </message>
+    <message id="ui_size_kb">
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message id="ui_size_mb">
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message id="ui_guard_do_not_unplug">
+        <source>Do not unplug the detector</source>
+        <translation>Не отключайте детектор</translation>
+    </message>
+    <message id="ui_guard_close_question">
+        <source>The detector is being written. If you close now it may not work until it is updated again.</source>
+        <translation>Идёт запись в детектор. Если закрыть программу сейчас, детектор может не работать, пока его не обновят снова.</translation>
+    </message>
+    <message id="ui_guard_close_anyway">
+        <source>Close anyway</source>
+        <translation>Всё равно закрыть</translation>
+    </message>
+    <message id="ui_guard_keep_updating">
+        <source>Keep updating</source>
+        <translation>Продолжить обновление</translation>
+    </message>
 </context>
 <context>
     <name>terminal</name>
