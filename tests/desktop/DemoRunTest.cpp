@@ -9,6 +9,7 @@
 #include "DesktopTestSupport.h"
 #include "app/desktop/SelectionSheet.h"
 #include "app/desktop/Spinner.h"
+#include "app/desktop/WriteGuard.h"
 
 using namespace zpx;
 using namespace zpx::desktop;
@@ -179,7 +180,13 @@ class DemoRunTest : public QObject {
     click(ui().btn_download);
     QTRY_VERIFY_WITH_TIMEOUT(pacer->holding.load(), kRunTimeoutMs);
     QVERIFY(window_->controller().busy());
-    window_->close();
+    // Held in a page of its first component: a write is under way, so
+    // closing asks first; closing anyway ends it at once.
+    QTRY_VERIFY_WITH_TIMEOUT(window_->guard().writing(), kRunTimeoutMs);
+    QVERIFY(!window_->close());
+    QVERIFY(window_->guard().question());
+    click(window_->guard().closeAnywayButton());
+    QVERIFY(!window_->isVisible());
     QVERIFY(!window_->controller().busy());
     QVERIFY(window_->surface().closing());
   }
