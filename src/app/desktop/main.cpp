@@ -44,19 +44,17 @@ void onTerminate(int signal) {
 }
 
 // Ctrl+C and a polite kill close the window like the user would, so workers
-// are stopped and joined instead of cut off. During a write that asks first,
-// as the close button does; a second signal closes anyway.
+// are stopped and joined instead of cut off, also during a write (the close
+// button asks first there; a signal has nobody to ask).
 void closeOnSignals(zpx::desktop::MainWindow& window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
   QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
     char byte = 0;
-    if (::read(signalPipe[0], &byte, 1) == 1) closingSignal = byte;
-    if (window.guard().question()) {
-      window.guard().closeAnyway();
-    } else {
-      window.close();
-    }
+    if (::read(signalPipe[0], &byte, 1) != 1) return;
+    closingSignal = byte;
+    // Nobody at the window to answer the question: a signal closes anyway.
+    window.guard().closeAnyway();
   });
   struct sigaction action {};
   action.sa_handler = onTerminate;
