@@ -31,8 +31,8 @@ namespace {
 // In the demo: how long the detector stays after an end screen, and before a
 // fresh one is plugged in (scaled by --pace).
 constexpr double kDemoTechnicianSeconds = 4.0;
-// --autorun-failure: pipe operations into the Download before its write fails.
-constexpr std::size_t kDemoFaultAfterOperations = 40;
+// --autorun-failure: memory reads into the Download before a page reads back changed.
+constexpr std::size_t kDemoFaultAfterReads = 10;
 
 int signalPipe[2] = {-1, -1};
 int closingSignal = 0;  // the signal that closed the window; 0 when none did
@@ -182,12 +182,14 @@ int main(int argc, char* argv[]) {
     auto* autopilot = new zpx::desktop::Autopilot(window, QString::fromStdString(options.snapshotDir),
                                                   options.quitWhenDone);
     if (options.autorunFailure && demo) {
-      // A write of the second detector fails a little way into its Download.
+      // The second detector does not keep a page a little way into its
+      // Download: a changed read-back, counted in memory reads.
       zpx::sim::DemoEnvironment* bench = demo.get();
       autopilot->setFailureRound([bench] {
         const auto device = bench->device();
-        device->addFault(
-            {zpx::sim::Fault::Kind::FailTransfer, device->pipeOperations() + kDemoFaultAfterOperations, 0.0});
+        std::size_t reads = 0;
+        for (const auto& t : device->transactions()) reads += t.operation == 0xD8;
+        device->addFault({zpx::sim::Fault::Kind::ChangeReadBack, reads + kDemoFaultAfterReads, 0.0});
       });
     }
     autopilot->start();
