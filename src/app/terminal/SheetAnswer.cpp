@@ -112,7 +112,7 @@ SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const Se
     }
   }
   if (rows.empty()) {
-    outcome.message = "No country chosen: choose some with --countries NAME,... or take all with --all-countries.";
+    outcome.message = text("cli_no_country_chosen");
     return outcome;
   }
 
@@ -130,18 +130,14 @@ SelectionOutcome answerSelectionSheet(SelectionDBViewController& sheet, const Se
   const std::string limit = decimal(SelectionDBViewController::kLimit);
   if (outcome.cameras <= 0) {
     outcome.kind = SelectionOutcome::Kind::Empty;
-    outcome.message = "The choice holds no cameras: there is nothing to write.";
+    outcome.message = text("cli_choice_without_cameras");
   } else if (outcome.cameras > SelectionDBViewController::kLimit) {
     outcome.kind = SelectionOutcome::Kind::OverLimit;
-    outcome.message = "The choice holds " + decimal(outcome.cameras) + " cameras, more than the " + limit +
-                      " the device takes. Choose fewer countries, or leave out Strelka or Fake cameras "
-                      "(--exclude-strelka, --exclude-fake).";
+    outcome.message = text("cli_choice_over_limit", {decimal(outcome.cameras), limit});
   } else {
     // Only a server whose Strelka and Fake counts exceed a country's total gets here.
     outcome.kind = SelectionOutcome::Kind::OverLimit;
-    outcome.message = "The choice of " + decimal(outcome.cameras) +
-                      " cameras was refused: the server's counts for these countries do not stay within the " +
-                      limit + "-camera limit as the sheet adds them up.";
+    outcome.message = text("cli_choice_refused", {decimal(outcome.cameras), limit});
   }
   return outcome;
 }

@@ -566,6 +566,22 @@
         <source>Chosen: %1 cameras.</source>
         <translation>Chosen: %1 cameras.</translation>
     </message>
+    <message id="cli_no_country_chosen">
+        <source>No country chosen: choose some with --countries NAME,... or take all with --all-countries.</source>
+        <translation>No country chosen: choose some with --countries NAME,... or take all with --all-countries.</translation>
+    </message>
+    <message id="cli_choice_without_cameras">
+        <source>The choice holds no cameras: there is nothing to write.</source>
+        <translation>The choice holds no cameras: there is nothing to write.</translation>
+    </message>
+    <message id="cli_choice_over_limit">
+        <source>The choice holds %1 cameras, more than the %2 the device takes. Choose fewer countries, or leave out Strelka or Fake cameras (--exclude-strelka, --exclude-fake).</source>
+        <translation>The choice holds %1 cameras, more than the %2 the device takes. Choose fewer countries, or leave out Strelka or Fake cameras (--exclude-strelka, --exclude-fake).</translation>
+    </message>
+    <message id="cli_choice_refused">
+        <source>The choice of %1 cameras was refused: the server's counts for these countries do not stay within the %2-camera limit as the sheet adds them up.</source>
+        <translation>The choice of %1 cameras was refused: the server's counts for these countries do not stay within the %2-camera limit as the sheet adds them up.</translation>
+    </message>
     <message id="cli_unknown_country">
         <source>No country "%1" in the database.</source>
         <translation>No country "%1" in the database.</translation>

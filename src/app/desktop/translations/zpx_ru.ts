@@ -566,6 +566,22 @@
         <source>Chosen: %1 cameras.</source>
         <translation>Выбрано камер: %1.</translation>
     </message>
+    <message id="cli_no_country_chosen">
+        <source>No country chosen: choose some with --countries NAME,... or take all with --all-countries.</source>
+        <translation>Не выбрана ни одна страна: укажите страны в --countries НАЗВАНИЕ,... или возьмите все с --all-countries.</translation>
+    </message>
+    <message id="cli_choice_without_cameras">
+        <source>The choice holds no cameras: there is nothing to write.</source>
+        <translation>В выбранных странах нет камер: записывать нечего.</translation>
+    </message>
+    <message id="cli_choice_over_limit">
+        <source>The choice holds %1 cameras, more than the %2 the device takes. Choose fewer countries, or leave out Strelka or Fake cameras (--exclude-strelka, --exclude-fake).</source>
+        <translation>В выборе %1 камер, больше, чем %2, которые вмещает детектор. Выберите меньше стран или исключите камеры «Стрелка» или ложные (--exclude-strelka, --exclude-fake).</translation>
+    </message>
+    <message id="cli_choice_refused">
+        <source>The choice of %1 cameras was refused: the server's counts for these countries do not stay within the %2-camera limit as the sheet adds them up.</source>
+        <translation>Выбор из %1 камер отклонён: по данным сервера камеры этих стран при подсчёте не укладываются в предел %2 камер.</translation>
+    </message>
     <message id="cli_unknown_country">
         <source>No country "%1" in the database.</source>
         <translation>Страны «%1» нет в базе.</translation>
