@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <sys/prctl.h>
 
@@ -180,10 +181,12 @@ class InhibitorTest : public QObject {
     openWindow(address_);
     // Connect writes nothing: no lock.
     QCOMPARE(lockCount(), 0);
-    bool finished = false, ok = false;
-    connect(window_.get(), &MainWindow::downloadFinished, this, [&](bool result) {
-      finished = true;
-      ok = result;
+    // The signal comes from the worker, so the call is queued and may arrive
+    // after this function returned: it must not write into this stack frame.
+    const auto finished = std::make_shared<bool>(false), ok = std::make_shared<bool>(false);
+    connect(window_.get(), &MainWindow::downloadFinished, window_.get(), [finished, ok](bool result) {
+      *finished = true;
+      *ok = result;
     });
     downloadUntilHeld();
     QTRY_COMPARE_WITH_TIMEOUT(lockCount(), 1, kLockTimeoutMs);
@@ -204,8 +207,8 @@ class InhibitorTest : public QObject {
         demo_->device()->addFault({sim::Fault::Kind::Detach, demo_->device()->pipeOperations() + 2, 0.0});
       }
       pacer_->release();
-      QTRY_VERIFY_WITH_TIMEOUT(finished, kRunTimeoutMs);
-      QCOMPARE(ok, end == QLatin1String("success"));
+      QTRY_VERIFY_WITH_TIMEOUT(*finished, kRunTimeoutMs);
+      QCOMPARE(*ok, end == QLatin1String("success"));
     }
     QTRY_COMPARE_WITH_TIMEOUT(lockCount(), 0, kLockTimeoutMs);
     QVERIFY2(log_.isEmpty(), qPrintable(log_.join(QLatin1Char('\n'))));
@@ -234,12 +237,12 @@ class InhibitorTest : public QObject {
     QVERIFY(log_.first().contains(QLatin1String("not kept from sleeping")));
 
     openWindow(address);
-    bool ok = false;
-    connect(window_.get(), &MainWindow::downloadFinished, this, [&](bool result) { ok = result; });
+    const auto ok = std::make_shared<bool>(false);
+    connect(window_.get(), &MainWindow::downloadFinished, window_.get(), [ok](bool result) { *ok = result; });
     downloadUntilHeld();
     pacer_->release();
     QTRY_VERIFY_WITH_TIMEOUT(!window_->controller().busy(), kRunTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(ok, kRunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(*ok, kRunTimeoutMs);
     QCOMPARE(log_.size(), 2);  // once for the lone inhibitor, once for the window's
   }
 };
