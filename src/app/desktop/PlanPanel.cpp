@@ -114,6 +114,13 @@ PlanPanel::PlanPanel(QWidget* parent) : QFrame(parent) {
   grid_->setColumnStretch(1, 1);
 }
 
+// Until the first plan is shown the heading and the summary belong to no
+// widget, so nothing else would delete them.
+PlanPanel::~PlanPanel() {
+  if (!heading_->parent()) delete heading_;
+  if (!summary_->parent()) delete summary_;
+}
+
 QString PlanPanel::cell(int row, int column) const {
   QLayoutItem* item = grid_->itemAtPosition(row + 1, column);
   auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;

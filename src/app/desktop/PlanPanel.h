@@ -30,6 +30,7 @@ class PlanPanel : public QFrame {
   Q_OBJECT
  public:
   explicit PlanPanel(QWidget* parent = nullptr);
+  ~PlanPanel() override;
 
   // Fills the panel from `plan`; `databaseName` names the offered database
   // (its date), empty when unknown.
