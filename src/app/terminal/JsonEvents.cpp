@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "Utf8Codec.h"
+#include "app/core/JsonText.h"
 
 namespace zpx::terminal {
 namespace {
@@ -58,30 +59,8 @@ class JsonObject {
     out_ += name;
     out_ += "\":";
   }
-  void quoted(std::string_view value) {
-    static const char kHex[] = "0123456789abcdef";
-    out_ += '"';
-    for (char32_t c : decodeUtf8(value)) {
-      if (c >= kBrokenByte) c = 0xFFFD;
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += static_cast<char>(c);
-      } else if (c == '\n') {
-        out_ += "\\n";
-      } else if (c == '\r') {
-        out_ += "\\r";
-      } else if (c == '\t') {
-        out_ += "\\t";
-      } else if (c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029) {
-        // Controls, and the two separators some JavaScript readers take as line ends.
-        out_ += "\\u";
-        for (int shift = 12; shift >= 0; shift -= 4) out_ += kHex[(c >> shift) & 0xF];
-      } else {
-        encodeUtf8(c, out_);
-      }
-    }
-    out_ += '"';
-  }
+  // One escaping for every JSON line the programs write.
+  void quoted(std::string_view value) { out_ += json::quoted(value); }
 
   std::string out_ = "{";
 };
