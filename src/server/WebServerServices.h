@@ -3,7 +3,9 @@
 // reports only a success flag (details go into ErrorMessage).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,11 +55,15 @@ class WebServer_GetFirmware {
   const FailedTransfer& failedTransfer() const { return failed_; }
   // The first image transfer that failed: it explains an absent image.
   const FailedTransfer& failedImageTransfer() const { return images_; }
+  // How the transfer of one image failed, by index order (0 RD, 1 GPS, 2 voice
+  // audio, 3 display image); nothing when it came or was never asked for.
+  const std::optional<TransferOutcome>& failedImage(std::size_t index) const;
 
  private:
   ServerAccess access_;
   FailedTransfer failed_;
   FailedTransfer images_;
+  std::array<std::optional<TransferOutcome>, 4> imageFailures_;
 };
 
 // What a failed version comparison leaves in ErrorMessage, so that the

@@ -37,9 +37,15 @@ bool isWebAddress(const std::string& address) {
 
 }  // namespace
 
+const std::optional<TransferOutcome>& WebServer_GetFirmware::failedImage(std::size_t index) const {
+  static const std::optional<TransferOutcome> kNone;
+  return index < imageFailures_.size() ? imageFailures_[index] : kNone;
+}
+
 bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
   failed_.clear();
   images_.clear();
+  imageFailures_.fill(std::nullopt);
   try {
     const auto fields = decodeEnvelope(
         access_.getPath("/zpx_products_firmware/info/" + pathPiece(textOf(record.ConnectedDevice_KewordForWebAcess())),
@@ -56,7 +62,12 @@ bool WebServer_GetFirmware::getFirmware(ConnectedTargetInfo& record) {
       if (!isWebAddress(address)) images_.answerUnusable();
       BodyLimit limit = answer_limit::kFirmwareImage;
       limit.what = component.what;
-      auto body = access_.getUrl(address, limit, &images_);
+      FailedTransfer transfer;
+      auto body = access_.getUrl(address, limit, &transfer);
+      if (transfer.first()) {
+        imageFailures_[index] = transfer.first();
+        images_.note(*transfer.first());
+      }
       (record.*component.setImage)(body ? makeBuffer(std::move(*body)) : nullptr);
     }
     return true;

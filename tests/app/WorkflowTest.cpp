@@ -995,15 +995,26 @@ TEST(DownloadFailures, AnImageAnsweredWithAnErrorOrNothingFailsItsComponent) {
     int status;
     const char* body;
     const char* text;
+    // An error status is the server's failure; an empty answer, its answer's.
+    FailureCategory category;
+    const char* detail;
   };
+  constexpr auto kUnreachable = FailureCategory::ServerUnreachable;
+  constexpr auto kUnusable = FailureCategory::ServerAnswerUnusable;
   const Case cases[] = {
-      {"dongle GPS, 404 page", "ZPX-RA7", Gps, 404, "<html>404 not found</html>", "GPS Firmware Error"},
-      {"dongle GPS, 503 without a body", "NAV-KOR1", Gps, 503, "", "GPS Firmware Error"},
-      {"type 1 RD, 404 page", "NAV X1", Rd, 404, "<html>404 not found</html>", "RD Firmware Error"},
-      {"type 4 RD, 500 page", "X500", Rd, 500, "<html>Internal Server Error</html>", "RD Firmware Error"},
-      {"audio, 404 page", "NAV X1", Audio, 404, "<html>404 not found</html>", "Audio Firmware Error"},
-      {"display image, 403 page", "X500", Image, 403, "<html>Forbidden</html>", "Image Firmware Error"},
-      {"audio, empty 200 answer", "RA7-BT", Audio, 200, "", "Audio Firmware Error"},
+      {"dongle GPS, 404 page", "ZPX-RA7", Gps, 404, "<html>404 not found</html>", "GPS Firmware Error", kUnreachable,
+       "HTTP status 404"},
+      {"dongle GPS, 503 without a body", "NAV-KOR1", Gps, 503, "", "GPS Firmware Error", kUnreachable,
+       "HTTP status 503"},
+      {"type 1 RD, 404 page", "NAV X1", Rd, 404, "<html>404 not found</html>", "RD Firmware Error", kUnreachable,
+       "HTTP status 404"},
+      {"type 4 RD, 500 page", "X500", Rd, 500, "<html>Internal Server Error</html>", "RD Firmware Error",
+       kUnreachable, "HTTP status 500"},
+      {"audio, 404 page", "NAV X1", Audio, 404, "<html>404 not found</html>", "Audio Firmware Error", kUnreachable,
+       "HTTP status 404"},
+      {"display image, 403 page", "X500", Image, 403, "<html>Forbidden</html>", "Image Firmware Error", kUnreachable,
+       "HTTP status 403"},
+      {"audio, empty 200 answer", "RA7-BT", Audio, 200, "", "Audio Firmware Error", kUnusable, "absent or empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1053,7 +1064,8 @@ TEST(DownloadFailures, AnImageAnsweredWithAnErrorOrNothingFailsItsComponent) {
     const auto failed = h.observer->all<ComponentFinished>();
     ASSERT_FALSE(failed.empty());
     EXPECT_FALSE(failed.back().ok);
-    EXPECT_EQ(failed.back().failure.category, FailureCategory::ServerAnswerUnusable);
+    EXPECT_EQ(failed.back().failure.category, c.category);
+    EXPECT_NE(failed.back().failure.detail.find(c.detail), std::string::npos) << failed.back().failure.detail;
   }
 }
 

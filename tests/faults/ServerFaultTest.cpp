@@ -195,12 +195,21 @@ TEST_P(ServerFaults, EveryConnectRequestFaultedShowsItsErrorText) {
       bool ok = false;
       ScreenSurface::State s;
       WorkflowFinished end;
+      std::optional<WorkflowFinished> downloadEnd;
+      std::string identifiedAfter;
       {
         Rig rig(model, sharedServerAccess(timeout), false);
         rig.label = model + " " + label;
         ok = rig.connect();
         s = rig.surface.state();
         end = rig.ends->last(WorkflowKind::Connect);
+        // An image that did not come leaves Connect alone; the Download must
+        // then fail on it (never write an error page) and keep the detector's name.
+        if (ok && served.kind == Request::Image) {
+          rig.download();
+          downloadEnd = rig.ends->last(WorkflowKind::Download);
+          identifiedAfter = identifiedName(rig.device);
+        }
       }
       sharedServer().setFault(served.path, ServerFault::None);
       const auto requests = sharedServer().requests();
@@ -210,6 +219,17 @@ TEST_P(ServerFaults, EveryConnectRequestFaultedShowsItsErrorText) {
         if (!ok) problems.push_back("failed: " + s.upper + " / " + s.lower);
         if (ok && (s.upper != "str_clickDownload" || !s.downloadEnabled)) problems.push_back("no ready screen");
         if (ok && end.result != WorkflowResult::Completed) problems.push_back("success not reported as completed");
+        if (downloadEnd) {
+          // Garbage is a body like any other: only the version check could tell.
+          if (fault == ServerFault::Garbage) {
+            if (downloadEnd->result != WorkflowResult::Completed) problems.push_back("Download with a garbage image failed");
+          } else {
+            const auto [category, detail] = expectedCategory(served, fault);
+            if (const std::string p = categoryProblem(*downloadEnd, category, detail); !p.empty())
+              problems.push_back("Download: " + p);
+          }
+          if (identifiedAfter != model) problems.push_back("identified as \"" + identifiedAfter + "\" after the Download");
+        }
       } else {
         const auto [category, detail] = expectedCategory(served, fault);
         if (const std::string p = categoryProblem(end, category, detail); !p.empty()) problems.push_back(p);

@@ -101,6 +101,7 @@ bool DownloadWorkflow::admitImageWrite(const ConnectedTargetInfo& record, const 
   if (!refusal) return true;
   c_.logException("ImageWriteRefused", *refusal);
   refusal_ = *refusal;
+  imageAbsent_ = sizeOf(write.image) == 0;
   return false;
 }
 
@@ -274,6 +275,22 @@ void DownloadWorkflow::pageWritten() {
                        left});
 }
 
+const TransferOutcome* DownloadWorkflow::failedImageTransfer(Component component) const {
+  const auto firmware = c_.services.get(c_.services.webServer_GetFirmware);
+  if (!firmware) return nullptr;
+  // The firmware index's order: RD, GPS, voice audio, display image.
+  std::size_t index = 0;
+  switch (component) {
+    case Component::Rd: index = 0; break;
+    case Component::Gps: index = 1; break;
+    case Component::Audio: index = 2; break;
+    case Component::Image: index = 3; break;
+    case Component::Database: return nullptr;
+  }
+  const auto& outcome = firmware->failedImage(index);
+  return outcome ? &*outcome : nullptr;
+}
+
 void DownloadWorkflow::componentFinished(Component component, bool ok, const ConnectedTargetInfo& record) {
   bytesDone_ += componentBytesDone_;
   componentBytesDone_ = 0;
@@ -282,7 +299,13 @@ void DownloadWorkflow::componentFinished(Component component, bool ok, const Con
   if (!ok && !refusal_.empty()) {
     failure = {FailureCategory::ServerAnswerUnusable, textOf(record.ErrorMessage()),
                std::string(componentName(component)) + ": not written, " + refusal_};
+    // No image because its transfer failed at Connect: the server, not its answer.
+    if (const TransferOutcome* transfer = imageAbsent_ ? failedImageTransfer(component) : nullptr) {
+      failure.category = FailureCategory::ServerUnreachable;
+      failure.detail = transfer->describe() + "; " + failure.detail;
+    }
     refusal_.clear();
+    imageAbsent_ = false;
     if (failure_.category == FailureCategory::None) failure_ = failure;
   } else if (auto watch = c_.services.get(c_.services.pipeWatch);
              !ok && watch && watch->count().failures > pipeFailuresBefore_) {

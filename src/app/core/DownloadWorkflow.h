@@ -56,6 +56,8 @@ class DownloadWorkflow {
   // The events of one component: after its window lines, after each page, after its writes.
   void componentStarted(Component component);
   void pageWritten();
+  // How the transfer of the component's image failed at Connect, if it did.
+  const TransferOutcome* failedImageTransfer(Component component) const;
   void componentFinished(Component component, bool ok, const ConnectedTargetInfo& record);
   // False, with the reason in the diagnostic log, when the write must not run.
   bool admitImageWrite(const ConnectedTargetInfo& record, const ImageWrite& write);
@@ -70,6 +72,7 @@ class DownloadWorkflow {
   std::uint64_t componentBytesDone_ = 0;  // the running one
   Failure failure_;
   std::string refusal_;  // why the running component's image write was refused
+  bool imageAbsent_ = false;  // the refusal: no image came for it
   std::uint64_t pipeFailuresBefore_ = 0;  // failed pipe operations before the running component
 };
 
