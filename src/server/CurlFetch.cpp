@@ -1,9 +1,12 @@
 #include "server/CurlFetch.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +40,16 @@ bool successStatus(CURL* easy) {
   return curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 200 && status <= 299;
 }
 
+// A large body arrives into fresh memory; in 2 MiB pages the kernel faults it
+// in 512 times less often, which is most of the cost of a firmware-sized fetch.
+void adviseHugePages(void* start, std::size_t length) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + length) & ~(page - 1);
+  if (length < (std::size_t{4} << 20) || end <= first) return;
+  (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // advice only: failure changes nothing
+}
+
 std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
   auto* download = static_cast<Download*>(user);
   const std::size_t length = size * count;  // curl promises size == 1
@@ -56,6 +69,7 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
     if (curl_easy_getinfo(download->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
         announced > 0) {
       download->body.reserve(std::min(static_cast<std::size_t>(announced), download->limit));
+      adviseHugePages(download->body.data(), download->body.capacity());
     }
   }
   download->body.insert(download->body.end(), data, data + length);
