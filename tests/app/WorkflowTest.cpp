@@ -777,6 +777,30 @@ struct ConnectFailure {
   std::string detail;  // the start of the failure's detail; empty: not checked
 };
 
+// Both front ends name the offered database by this date, never by a fixed caption.
+TEST(Plan, TheOfferedDatabaseIsDatedByARealDayOrNotAtAll) {
+  struct Case {
+    const char* text;
+    bool offered;
+    const char* iso;  // empty: no date
+  };
+  const Case cases[] = {
+      {"180324", true, "2024-03-18"}, {"290224", true, "2024-02-29"}, {"010100", true, "2000-01-01"},
+      {"311299", true, "2099-12-31"}, {"180324", false, ""},          {"290223", true, ""},
+      {"310424", true, ""},           {"001224", true, ""},           {"181324", true, ""},
+      {"18032", true, ""},            {"1803245", true, ""},          {"18-324", true, ""},
+      {"", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.offered ? " offered" : " not offered"));
+    ConnectedTargetInfo record;
+    record.setConnectedDevice_Enable_DATABASE_Firmware(c.offered);
+    record.setInfo_strDate(std::string(c.text));
+    const std::optional<CalendarDate> date = offeredDatabaseDate(record);
+    EXPECT_EQ(date ? isoDate(*date) : std::string(), c.iso);
+  }
+}
+
 TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
   const std::vector<ConnectFailure> cases = {
       {"pipe check fails", [](Harness& h, ServerConfig&) { h.device().addFault({sim::Fault::Kind::FailTransfer, 0}); },

@@ -1,5 +1,8 @@
 #include "app/core/UpdatePlan.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "usb/MassStorageController.h"
 
 namespace zpx {
@@ -47,6 +50,26 @@ const char* componentName(Component component) {
     case Component::Image: return "image";
   }
   return "?";
+}
+
+std::optional<CalendarDate> offeredDatabaseDate(const ConnectedTargetInfo& record) {
+  if (!record.ConnectedDevice_Enable_DATABASE_Firmware()) return std::nullopt;
+  const std::string text = textOf(record.Info_strDate());
+  if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const auto two = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  const CalendarDate date{2000 + two(4), two(2), two(0)};
+  if (date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = date.year % 4 == 0;  // 2000 to 2099
+  if (date.day > kDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0)) return std::nullopt;
+  return date;
+}
+
+std::string isoDate(const CalendarDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
 }
 
 OfferedComponents currentSwitches(const ConnectedTargetInfo& record) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,21 @@ OfferedComponents currentSwitches(const ConnectedTargetInfo& record);
 // The plan of a Download of `record` with the check box as given. Call it
 // after a successful Connect; the record is read, never changed.
 UpdatePlan planDownload(const ConnectedTargetInfo& record, bool boxTicked, const OfferedComponents& offered);
+
+// A day of the calendar, as the server dates the camera database.
+struct CalendarDate {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+};
+
+// The date of the camera database the server offers (day, month and two-digit
+// year run together, as the device information gives it), or nothing when no
+// database is offered or its date is not a real day.
+std::optional<CalendarDate> offeredDatabaseDate(const ConnectedTargetInfo& record);
+
+// "2024-03-18": the same in every locale.
+std::string isoDate(const CalendarDate& date);
 
 // The image writer's pauses, as it makes them.
 struct WriterPauses {

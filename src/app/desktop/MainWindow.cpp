@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <QDate>
 #include <QLocale>
-#include <QRegularExpression>
 
+#include "app/core/UpdatePlan.h"
 #include "app/desktop/AboutDialog.h"
 #include "app/desktop/EventBridge.h"
 #include "app/desktop/PlanPanel.h"
@@ -35,14 +35,9 @@ void keepPlaceWhenHidden(QWidget* widget) {
 }  // namespace
 
 QString databaseCaption(const ConnectedTargetInfo& record) {
-  if (!record.ConnectedDevice_Enable_DATABASE_Firmware()) return {};
-  // Day, month and two-digit year run together.
-  const QString text = QString::fromStdString(textOf(record.Info_strDate()));
-  static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
-  if (!sixDigits.match(text).hasMatch()) return {};
-  const QDate date(2000 + text.mid(4, 2).toInt(), text.mid(2, 2).toInt(), text.mid(0, 2).toInt());
-  if (!date.isValid()) return {};
-  return QLocale().toString(date, QStringLiteral("d MMMM yyyy"));
+  const std::optional<CalendarDate> offered = offeredDatabaseDate(record);
+  if (!offered) return {};
+  return QLocale().toString(QDate(offered->year, offered->month, offered->day), QStringLiteral("d MMMM yyyy"));
 }
 
 MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)

@@ -237,8 +237,12 @@ void TerminalSurface::setDevicePanel(bool hidden, const std::string& name, const
   });
 }
 
-void TerminalSurface::setDatabasePanel(bool captionHidden, const std::string& caption) {
+void TerminalSurface::setDatabasePanel(bool captionHidden, const std::string& shown) {
   apply([&] {
+    std::string caption = shown;
+    if (const std::optional<std::string> offered = databaseCaption_ ? databaseCaption_() : std::nullopt) {
+      caption = *offered;
+    }
     const std::string text =
         captionHidden || caption.empty() ? std::string() : terminal::text("cli_database_caption", {caption});
     if (text == databasePanel_) return;

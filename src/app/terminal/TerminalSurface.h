@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -68,6 +69,12 @@ class TerminalSurface : public WindowSurface {
   void setDevicePanel(bool hidden, const std::string& name, const std::string& gps, const std::string& rd,
                       VersionState state) override;
   void setDatabasePanel(bool captionHidden, const std::string& caption) override;
+  // The database actually offered (its date), asked when the caption is shown;
+  // an empty answer hides the caption, nothing keeps the workflow's own. Set
+  // on the loop's thread while no workflow runs.
+  void setDatabaseCaption(std::function<std::optional<std::string>()> caption) {
+    databaseCaption_ = std::move(caption);
+  }
   void setCheckbox(bool hidden, bool ticked, bool changeable, const std::string& caption) override;
   void setLogoVisible(bool visible) override;
   void setConnectSpinnerVisible(bool visible) override;
@@ -127,6 +134,7 @@ class TerminalSurface : public WindowSurface {
   std::atomic<BoxOffer> boxOffer_{BoxOffer::None};
 
   // Window state; touched on the loop thread only.
+  std::function<std::optional<std::string>()> databaseCaption_;
   std::string upper_, lower_, devicePanel_, databasePanel_, checkboxLine_;
   bool red_ = false;
   bool failed_ = false;  // the failure screen is up: its lines are errors

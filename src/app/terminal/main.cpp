@@ -29,6 +29,7 @@
 #include "Texts.h"
 #include "app/core/HistoryLog.h"
 #include "app/core/SleepPacer.h"
+#include "app/core/UpdatePlan.h"
 #include "app/core/ViewController.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
@@ -258,6 +259,13 @@ int main(int argc, char** argv) {
   std::size_t detectorsPlugged = 1;
   {
     ViewController controller(surface, environment);
+    // Not the workflow's fixed caption: the database actually offered, by its date.
+    surface.setDatabaseCaption([&controller]() -> std::optional<std::string> {
+      const auto record = controller.connectedTargetInfo();
+      if (!record) return std::nullopt;
+      const std::optional<CalendarDate> date = offeredDatabaseDate(*record);
+      return date ? isoDate(*date) : std::string();
+    });
     // Runs at the end of a detector's run (on the worker that ran it).
     auto detectorDone = [&] {
       if (loop.quitting()) return;
@@ -342,6 +350,7 @@ int main(int argc, char** argv) {
     });
     loop.close();
     controller.shutdown();
+    surface.setDatabaseCaption(nullptr);
     {
       std::lock_guard lock(gSignalMutex);
       gController = nullptr;
