@@ -38,10 +38,9 @@ std::string versions(const ComponentPlan& c) {
   return text("cli_plan_versions", {shown(c.currentVersion), shown(c.targetVersion)}) + "  ";
 }
 
-}  // namespace
-
-std::vector<std::string> planLines(const UpdatePlan& plan) {
-  std::vector<std::string> lines{text("cli_plan_heading", {plan.model})};
+// The plan's components under `heading`.
+std::vector<std::string> componentLines(const UpdatePlan& plan, std::string heading) {
+  std::vector<std::string> lines{std::move(heading)};
   for (const ComponentPlan& c : plan.components) {
     std::string state;
     if (c.writes) {
@@ -60,13 +59,27 @@ std::vector<std::string> planLines(const UpdatePlan& plan) {
   return lines;
 }
 
+std::string minutesOf(const UpdatePlan& plan) {
+  return decimal(static_cast<std::uint64_t>(std::max(1.0, std::ceil(plan.estimatedSeconds() / 60.0))));
+}
+
+}  // namespace
+
+std::vector<std::string> planLines(const UpdatePlan& plan) {
+  return componentLines(plan, text("cli_plan_heading", {plan.model}));
+}
+
+std::vector<std::string> runPlanLines(const UpdatePlan& plan) {
+  return componentLines(plan, text("cli_plan_heading_run", {plan.model, minutesOf(plan)}));
+}
+
 std::string planResult(const UpdatePlan& plan) {
   if (plan.nothingToWrite()) return text("cli_plan_result_up_to_date");
-  const auto minutes = static_cast<std::uint64_t>(std::max(1.0, std::ceil(plan.estimatedSeconds() / 60.0)));
+  const std::string minutes = minutesOf(plan);
   std::string parts;
   for (const ComponentPlan& c : plan.components)
     if (c.writes) parts += (parts.empty() ? "" : ", ") + text(componentTextId(c.component));
-  return text("cli_plan_result_update", {parts, decimal(minutes)});
+  return text("cli_plan_result_update", {parts, minutes});
 }
 
 }  // namespace zpx::terminal

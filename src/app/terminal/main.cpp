@@ -23,6 +23,7 @@
 #include "MainLoop.h"
 #include "OptionWarnings.h"
 #include "Options.h"
+#include "PlanText.h"
 #include "ProgramVersion.h"
 #include "Station.h"
 #include "TerminalSurface.h"
@@ -308,6 +309,10 @@ int main(int argc, char** argv) {
         }
         loop.quit(status);
       } else if (ok) {
+        // What is about to be written, before anything is.
+        if (!json) {
+          for (const std::string& line : runPlanLines(controller.plan())) surface.note(line);
+        }
         loop.post([&controller] { controller.btn_DownloadStart(); });
       } else if (station) {
         detectorDone();

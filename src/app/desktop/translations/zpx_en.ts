@@ -674,6 +674,10 @@
         <source>What an update of the %1 would write:</source>
         <translation>What an update of the %1 would write:</translation>
     </message>
+    <message id="cli_plan_heading_run">
+        <source>The update of the %1 writes (about %2 min):</source>
+        <translation>The update of the %1 writes (about %2 min):</translation>
+    </message>
     <message id="cli_plan_versions">
         <source>%1 → %2</source>
         <translation>%1 → %2</translation>
