@@ -17,15 +17,6 @@ using namespace zpx::desktop::testing;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 120000;
-
-const sim::DemoModel* firstModelOfType(std::uint32_t updateType) {
-  for (const sim::DemoModel& model : sim::demoModels()) {
-    if (model.updateType == updateType) return &model;
-  }
-  return nullptr;
-}
-
 // Pauses for real once held; only shutdown's interrupt ends such a pause.
 struct HoldingPacer : SleepPacer {
   HoldingPacer() : SleepPacer(1.0) {}

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdint>
 #include <memory>
 
 #include "app/core/SleepPacer.h"
@@ -17,6 +18,18 @@
 #include "ui_SelectionDBView.h"
 
 namespace zpx::desktop::testing {
+
+// How long a whole demo Connect or Download may take on a loaded machine:
+// the waits end as soon as their condition holds.
+inline constexpr int kRunTimeoutMs = 120000;
+
+// The first demo model of this update type, or nullptr.
+inline const sim::DemoModel* firstModelOfType(std::uint32_t updateType) {
+  for (const sim::DemoModel& model : sim::demoModels()) {
+    if (model.updateType == updateType) return &model;
+  }
+  return nullptr;
+}
 
 // A demo environment of `model`; `pace` scales every pause (0: none).
 inline AppEnvironment demoEnvironment(const sim::DemoEnvironment& demo, double pace = 0.0) {

@@ -20,15 +20,6 @@ using namespace zpx::desktop::testing;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 120000;
-
-const sim::DemoModel* firstModelOfType(std::uint32_t updateType) {
-  for (const sim::DemoModel& model : sim::demoModels()) {
-    if (model.updateType == updateType) return &model;
-  }
-  return nullptr;
-}
-
 // Counts what the guard asks of the lock.
 struct CountingInhibitor : SleepInhibitor {
   explicit CountingInhibitor(int& taken, int& released) : taken_(taken), released_(released) {}

@@ -26,7 +26,6 @@ using namespace zpx::desktop::testing;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 120000;
 // logind sees a lock come and go within milliseconds; a failing check
 // should not take the whole run's time (QTRY waits up to three times this).
 constexpr int kLockTimeoutMs = 60000;

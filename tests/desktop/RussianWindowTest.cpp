@@ -27,8 +27,6 @@ using namespace zpx::desktop::testing;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 120000;
-
 // Words of a text: split at blanks, dashes and slashes, outer punctuation dropped.
 QStringList wordsOf(const QString& text) {
   static const QRegularExpression separators(QStringLiteral("[\\s\\-/]+"));

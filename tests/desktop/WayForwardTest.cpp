@@ -29,7 +29,6 @@ using namespace zpx::desktop::testing;
 
 namespace {
 
-constexpr int kRunTimeoutMs = 120000;
 const char* const kModel = "4820LX";  // update type 0: through the selection sheet
 
 struct Fault {
