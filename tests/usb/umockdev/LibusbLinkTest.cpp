@@ -2,7 +2,6 @@
 // by the simulated device.
 #include <gtest/gtest.h>
 #include <libusb.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -432,17 +431,23 @@ TEST(LibusbTimeoutTest, SilentDeviceTimesOutAndTheLinkStaysUsable) {
   EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), Bytes({'U', 'S', 'B', 'S'}));
 }
 
-// Endpoint order in the descriptor decides the trace; the pipes are found either way.
+// Endpoint order in the descriptor decides the trace; the pipes are found
+// either way. The trace is a diagnostic line: nothing reaches the standard
+// output, where it would break a reader of JSON lines.
 class EndpointOrderTest : public ::testing::TestWithParam<std::pair<EndpointOrder, const char*>> {};
 
-TEST_P(EndpointOrderTest, PrintsOneDirectionLineAndFindsBothPipes) {
+TEST_P(EndpointOrderTest, LogsOneDirectionAndFindsBothPipes) {
   EmulatedBus bus;
   auto device = std::make_shared<SimulatedDevice>();
   bus.plugIn(2, 0x0200, device, GetParam().first);
-  LibusbAttacher attacher;
+  std::vector<std::string> logged;
+  LibusbAttacherOptions options;
+  options.log = [&logged](const std::string& line) { logged.push_back(line); };
+  LibusbAttacher attacher(options);
   ::testing::internal::CaptureStdout();
   auto pipes = std::dynamic_pointer_cast<LibusbPipes>(attacher.waitForDevice());
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), GetParam().second);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(logged, std::vector<std::string>{std::string("device 1/2 opened: ") + GetParam().second});
   ASSERT_NE(pipes, nullptr);
   EXPECT_EQ(pipes->inEndpoint(), 0x81);
   EXPECT_EQ(pipes->outEndpoint(), 0x02);
@@ -458,22 +463,6 @@ TEST_P(EndpointOrderTest, PrintsOneDirectionLineAndFindsBothPipes) {
 INSTANTIATE_TEST_SUITE_P(Layouts, EndpointOrderTest,
                          ::testing::Values(std::make_pair(EndpointOrder::InFirst, "direction in, "),
                                            std::make_pair(EndpointOrder::OutFirst, "direction out, ")));
-
-TEST(InterruptHandlerTest, InterruptDuringTheWaitExitsWithStatusZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        EmulatedBus bus;
-        auto attacher = std::make_shared<LibusbAttacher>();
-        installInterruptHandler();
-        std::thread waiter([attacher] { attacher->waitForDevice(); });
-        waiter.detach();
-        eventually([&] { return attacher->listening(); });
-        raise(SIGINT);
-        std::_Exit(1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 }  // namespace
 }  // namespace zpx::testing

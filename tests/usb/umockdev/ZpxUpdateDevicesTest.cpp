@@ -1,6 +1,7 @@
-// zpx-update's choice of detector, run as a user would, against two
-// detectors emulated by umockdev (the program inherits the test bed and
-// loads umockdev's preload library) and the demo catalog's update server.
+// zpx-update's choice of detector and its JSON lines, run as a user would,
+// against two detectors emulated by umockdev (the program inherits the test
+// bed and loads umockdev's preload library) and the demo catalog's update
+// server.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "EmulatedBus.h"
+#include "MiniJson.h"
 #include "sim/demo/DemoCatalog.h"
 
 extern char** environ;
@@ -151,6 +154,30 @@ TEST_F(ZpxUpdateDevicesTest, TheChosenDetectorOnly) {
   EXPECT_NE(run.out.find("Update available"), std::string::npos) << run.out;
   EXPECT_EQ(bus.claims(2), 1);
   EXPECT_EQ(bus.claims(3), 0);
+}
+
+// A real attach makes a trace of the pipe directions: a diagnostic, so the
+// standard output stays one JSON object per line for a script to read.
+TEST_F(ZpxUpdateDevicesTest, JsonCheckWritesOnlyJsonLines) {
+  const ProgramRun run = runZpxUpdate(checkAgainstTheServer({"--json", "--device", "1-2"}));
+  EXPECT_EQ(run.status, 10) << run.out << run.err;
+  EXPECT_EQ(bus.claims(2), 1);
+  ASSERT_FALSE(run.out.empty()) << run.err;
+  EXPECT_EQ(run.out.back(), '\n');
+  std::vector<std::string> events;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = run.out.substr(start, end - start);
+    try {
+      const test::json::Value event = test::json::parse(line);
+      EXPECT_EQ(event["schema"].number(), 1) << line;
+      events.push_back(event["event"].text());
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not a JSON event (" << e.what() << "): " << line;
+    }
+  }
+  EXPECT_NE(std::find(events.begin(), events.end(), "plan-ready"), events.end()) << run.out;
+  EXPECT_NE(run.err.find("direction in, "), std::string::npos) << run.err;
 }
 
 TEST_F(ZpxUpdateDevicesTest, TwoDetectorsAreNamedAndNeitherIsTaken) {

@@ -1,30 +1,17 @@
-#include "usb/LibusbLink.h"
+#include "usb/LibusbAttacher.h"
 
 #include <libusb.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "usb/LibusbDevices.h"
+#include "usb/LibusbSession.h"
+
 namespace zpx {
-
-class LibusbSession {
- public:
-  explicit LibusbSession(libusb_context* context) : context_(context) {}
-  ~LibusbSession() { libusb_exit(context_); }
-  LibusbSession(const LibusbSession&) = delete;
-  LibusbSession& operator=(const LibusbSession&) = delete;
-
-  libusb_context* context() const { return context_; }
-
- private:
-  libusb_context* context_;
-};
 
 struct LibusbCallbacks {
   static int LIBUSB_CALL arrived(libusb_context*, libusb_device* device, libusb_hotplug_event, void* self) {
@@ -46,46 +33,10 @@ constexpr std::chrono::milliseconds kArrivalRetryPause{50};
 // Longest sleep in libusb's event handling; cancel() wakes it sooner.
 constexpr timeval kEventWait{0, 500000};
 
-bool releaseMatches(libusb_device* device) {
-  libusb_device_descriptor descriptor{};
-  return libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS &&
-         descriptor.idVendor == kDeviceVendorId && descriptor.idProduct == kDeviceProductId &&
-         descriptor.bcdDevice == kDeviceRelease;
-}
-
-bool idsMatch(libusb_device* device, std::uint16_t* release = nullptr) {
-  libusb_device_descriptor descriptor{};
-  if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) return false;
-  if (release) *release = descriptor.bcdDevice;
-  return descriptor.idVendor == kDeviceVendorId && descriptor.idProduct == kDeviceProductId;
-}
-
 std::string joined(const std::vector<std::string>& parts) {
   std::string out;
   for (const std::string& part : parts) out += (out.empty() ? "" : ", ") + part;
   return out;
-}
-
-// Port paths compare by their numbers: 1-2 before 1-10.
-bool portPathBefore(const std::string& a, const std::string& b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const bool da = a[i] >= '0' && a[i] <= '9', db = b[j] >= '0' && b[j] <= '9';
-    if (da && db) {
-      std::size_t ei = i, ej = j;
-      while (ei < a.size() && a[ei] >= '0' && a[ei] <= '9') ++ei;
-      while (ej < b.size() && b[ej] >= '0' && b[ej] <= '9') ++ej;
-      const unsigned long na = std::stoul(a.substr(i, ei - i)), nb = std::stoul(b.substr(j, ej - j));
-      if (na != nb) return na < nb;
-      i = ei;
-      j = ej;
-    } else {
-      if (a[i] != b[j]) return a[i] < b[j];
-      ++i;
-      ++j;
-    }
-  }
-  return a.size() - i < b.size() - j;
 }
 
 std::string deviceKey(libusb_device* device) {
@@ -93,11 +44,6 @@ std::string deviceKey(libusb_device* device) {
 }
 
 std::string errorName(int code) { return libusb_error_name(code); }
-
-void logLine(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stderr);
-  std::fflush(stderr);
-}
 
 // The first interface's layout: its number and its first bulk IN and bulk OUT endpoints.
 struct InterfaceLayout {
@@ -130,97 +76,36 @@ bool readLayout(libusb_device* device, InterfaceLayout& layout) {
   return ok;
 }
 
-// The attach trace the transport has always printed: one line per pipe
-// reference from 1 while it is below the number of endpoints.
-void printDirections(const std::vector<std::uint8_t>& endpoints) {
+// The attach trace the transport has always made: "direction in, " or
+// "direction out, " per pipe reference from 1 while it is below the number
+// of endpoints. A diagnostic, never on the standard output (JSON lines).
+std::string directionTrace(const std::vector<std::uint8_t>& endpoints) {
+  std::string trace;
   for (std::size_t pipeRef = 1; pipeRef < endpoints.size(); ++pipeRef) {
     const bool in = (endpoints[pipeRef - 1] & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN;
-    std::printf("direction %s, ", in ? "in" : "out");
+    trace += in ? "direction in, " : "direction out, ";
   }
-  std::fflush(stdout);
+  return trace;
 }
 
-}  // namespace
-
-// ---- Listing ----
-
-std::string portPathOf(libusb_device* device) {
-  std::uint8_t ports[8];
-  const int count = libusb_get_port_numbers(device, ports, sizeof ports);
-  std::string path = std::to_string(libusb_get_bus_number(device));
-  for (int i = 0; i < count; ++i) path += (i == 0 ? "-" : ".") + std::to_string(ports[i]);
-  return path;
+// True while `device` is in the context's device list (libusb drops a
+// device from the list as it leaves the bus, even while a handle holds it).
+bool onTheBus(libusb_context* context, libusb_device* device) {
+  const DeviceList list(context);
+  // A list that cannot be read says nothing about the device: assume it stays.
+  return !list.readable() || std::find(list.begin(), list.end(), device) != list.end();
 }
 
-std::vector<AttachedDevice> listAttachedDevices() {
-  libusb_context* context = nullptr;
-  const int result = libusb_init(&context);
-  if (result != LIBUSB_SUCCESS) throw std::runtime_error("USB is not available: " + errorName(result));
-  libusb_device** list = nullptr;
-  const ssize_t count = libusb_get_device_list(context, &list);
-  std::vector<AttachedDevice> found;
-  for (ssize_t i = 0; i < count; ++i) {
-    AttachedDevice entry;
-    if (!idsMatch(list[i], &entry.release)) continue;
-    entry.portPath = portPathOf(list[i]);
-    libusb_device_handle* handle = nullptr;
-    const int opened = libusb_open(list[i], &handle);
-    entry.mayOpen = opened == LIBUSB_SUCCESS;
-    if (entry.mayOpen) {
-      libusb_close(handle);
-    } else {
-      entry.openProblem = errorName(opened);
-    }
-    found.push_back(entry);
+// Referenced, every updatable detector on the bus now.
+std::vector<libusb_device*> detectorsOnTheBus(libusb_context* context) {
+  std::vector<libusb_device*> found;
+  for (libusb_device* device : DeviceList(context)) {
+    if (isUpdatableDetector(device)) found.push_back(libusb_ref_device(device));
   }
-  if (list != nullptr) libusb_free_device_list(list, 1);
-  libusb_exit(context);
-  if (count < 0) throw std::runtime_error("the USB device list cannot be read: " + errorName(static_cast<int>(count)));
-  std::sort(found.begin(), found.end(),
-            [](const AttachedDevice& a, const AttachedDevice& b) { return portPathBefore(a.portPath, b.portPath); });
   return found;
 }
 
-// ---- LibusbPipes ----
-
-LibusbPipes::LibusbPipes(std::shared_ptr<LibusbSession> session, libusb_device_handle* handle, int interfaceNumber,
-                         std::uint8_t inEndpoint, std::uint8_t outEndpoint, unsigned timeoutMs)
-    : session_(std::move(session)),
-      handle_(handle),
-      interfaceNumber_(interfaceNumber),
-      inEndpoint_(inEndpoint),
-      outEndpoint_(outEndpoint),
-      timeoutMs_(timeoutMs) {}
-
-LibusbPipes::~LibusbPipes() {
-  libusb_release_interface(handle_, interfaceNumber_);
-  libusb_close(handle_);
-}
-
-std::int32_t LibusbPipes::WritePipe(const std::uint8_t* data, std::uint32_t length) {
-  if (length > static_cast<std::uint32_t>(INT32_MAX)) return LIBUSB_ERROR_INVALID_PARAM;
-  int moved = 0;
-  // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
-  return libusb_bulk_transfer(handle_, outEndpoint_, const_cast<std::uint8_t*>(data), static_cast<int>(length),
-                              &moved, timeoutMs_);
-}
-
-std::int32_t LibusbPipes::ReadPipe(std::uint8_t* buffer, std::uint32_t& length) {
-  if (length > static_cast<std::uint32_t>(INT32_MAX)) return LIBUSB_ERROR_INVALID_PARAM;
-  int moved = 0;
-  const int result =
-      libusb_bulk_transfer(handle_, inEndpoint_, buffer, static_cast<int>(length), &moved, timeoutMs_);
-  length = moved > 0 ? static_cast<std::uint32_t>(moved) : 0;
-  return result;
-}
-
-std::uint8_t LibusbPipes::busNumber() const { return libusb_get_bus_number(libusb_get_device(handle_)); }
-
-std::uint8_t LibusbPipes::deviceAddress() const { return libusb_get_device_address(libusb_get_device(handle_)); }
-
-libusb_device* LibusbPipes::device() const { return libusb_get_device(handle_); }
-
-// ---- LibusbAttacher ----
+}  // namespace
 
 LibusbAttacher::LibusbAttacher(LibusbAttacherOptions options) : options_(options) {}
 
@@ -273,12 +158,10 @@ std::vector<std::string> LibusbAttacher::severalAttached() const {
 bool LibusbAttacher::chosen(const std::shared_ptr<LibusbSession>& session, libusb_device* device) {
   if (!options_.portPath.empty()) return portPathOf(device) == options_.portPath;
   if (!options_.refuseSeveral) return true;
-  libusb_device** list = nullptr;
-  const ssize_t count = libusb_get_device_list(session->context(), &list);
   std::vector<std::string> paths;
-  for (ssize_t i = 0; i < count; ++i)
-    if (releaseMatches(list[i])) paths.push_back(portPathOf(list[i]));
-  if (list != nullptr) libusb_free_device_list(list, 1);
+  for (libusb_device* present : DeviceList(session->context())) {
+    if (isUpdatableDetector(present)) paths.push_back(portPathOf(present));
+  }
   std::sort(paths.begin(), paths.end(), portPathBefore);
   std::lock_guard lock(mutex_);
   if (paths.size() > 1) {
@@ -323,31 +206,41 @@ void LibusbAttacher::report(const std::string& key, const std::string& line, con
     status_ = status;
     first = reported_.insert(key).second;
   }
-  if (first) logLine(line);
+  if (first) log(line);
+}
+
+void LibusbAttacher::log(const std::string& line) const {
+  if (options_.log) {
+    options_.log(line);
+    return;
+  }
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
 }
 
 std::shared_ptr<LibusbSession> LibusbAttacher::session() {
   for (;;) {
+    int result = LIBUSB_SUCCESS;
     {
       std::lock_guard lock(mutex_);
       if (cancelled_) return nullptr;
       if (session_) return session_;
       libusb_context* context = nullptr;
-      const int result = libusb_init(&context);
+      result = libusb_init(&context);
       if (result == LIBUSB_SUCCESS) {
         session_ = std::make_shared<LibusbSession>(context);
         return session_;
       }
-      status_ = "USB is not available: " + errorName(result);
-      if (reported_.insert("init").second) logLine("libusb could not start: " + errorName(result));
     }
+    // Logged outside the lock: the log may wait on a thread that asks status().
+    report("init", "libusb could not start: " + errorName(result), "USB is not available: " + errorName(result));
     if (pauseUnlessCancelled(options_.pollInterval)) return nullptr;
   }
 }
 
 void LibusbAttacher::handOver(libusb_device* device) {
   // Only queue the device: libusb forbids synchronous transfers in the callback.
-  if (!releaseMatches(device)) return;
+  if (!isUpdatableDetector(device)) return;
   libusb_ref_device(device);
   std::lock_guard lock(mutex_);
   arrivals_.push_back(device);
@@ -385,22 +278,6 @@ std::shared_ptr<BulkPipes> LibusbAttacher::waitForDevice() {
   }
   return pipes;
 }
-
-namespace {
-
-// True while `device` is in the context's device list (libusb drops a
-// device from the list as it leaves the bus, even while a handle holds it).
-bool onTheBus(libusb_context* context, libusb_device* device) {
-  libusb_device** list = nullptr;
-  const ssize_t count = libusb_get_device_list(context, &list);
-  bool found = false;
-  for (ssize_t i = 0; i < count && !found; ++i) found = list[i] == device;
-  if (list != nullptr) libusb_free_device_list(list, 1);
-  // A list that cannot be read says nothing about the device: assume it stays.
-  return found || count < 0;
-}
-
-}  // namespace
 
 bool LibusbAttacher::waitForRemoval() {
   libusb_device* watched = nullptr;
@@ -485,14 +362,13 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::waitWithHotplug(const std::shared_p
     }
     if (refused) {
       // Detectors refused as several wait on the bus: one may be alone there now.
-      libusb_device** list = nullptr;
-      const ssize_t count = libusb_get_device_list(context, &list);
-      for (ssize_t i = 0; i < count; ++i) {
-        if (releaseMatches(list[i]) && std::find(arrived.begin(), arrived.end(), list[i]) == arrived.end()) {
-          arrived.push_back(libusb_ref_device(list[i]));
+      for (libusb_device* present : detectorsOnTheBus(context)) {
+        if (std::find(arrived.begin(), arrived.end(), present) == arrived.end()) {
+          arrived.push_back(present);
+        } else {
+          libusb_unref_device(present);
         }
       }
-      if (list != nullptr) libusb_free_device_list(list, 1);
     }
     // Every device that arrived together is opened; the last one opened wins.
     for (libusb_device* device : arrived) {
@@ -521,14 +397,7 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::waitWithHotplug(const std::shared_p
 std::shared_ptr<LibusbPipes> LibusbAttacher::waitByPolling(const std::shared_ptr<LibusbSession>& session) {
   std::shared_ptr<LibusbPipes> pipes;
   while (!pipes) {
-    libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(session->context(), &list);
-    std::vector<libusb_device*> matching;
-    for (ssize_t i = 0; i < count; ++i) {
-      if (releaseMatches(list[i])) matching.push_back(libusb_ref_device(list[i]));
-    }
-    if (list != nullptr) libusb_free_device_list(list, 1);
-    for (libusb_device* device : matching) {
+    for (libusb_device* device : detectorsOnTheBus(session->context())) {
       // The next poll is the retry.
       if (!cancelled() && chosen(session, device)) {
         if (auto opened = attach(session, device, 1)) pipes = std::move(opened);
@@ -576,7 +445,7 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::attach(const std::shared_ptr<Libusb
       libusb_close(handle);
       continue;
     }
-    printDirections(layout.endpoints);
+    log("device " + key + " opened: " + directionTrace(layout.endpoints));
     {
       std::lock_guard lock(mutex_);
       status_.clear();
@@ -592,24 +461,6 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::attach(const std::shared_ptr<Libusb
            "the device could not be opened: " + errorName(lastError));
   }
   return nullptr;
-}
-
-// ---- SIGINT ----
-
-namespace {
-void onInterrupt(int) { _exit(0); }
-}  // namespace
-
-bool installInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  if (sigaction(SIGINT, &action, nullptr) != 0) {
-    std::fputs("Could not establish new signal handler", stdout);
-    std::fflush(stdout);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace zpx
