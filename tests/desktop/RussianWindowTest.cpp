@@ -1,7 +1,7 @@
 // The Russian window in every state of every demo model, and on the failure
 // screens of injected faults: no word of Latin letters may show except model
 // names, version texts and the names every Russian text writes in Latin
-// (ZPX, GPS, USB). Runs under ru_RU.UTF-8 with the table the program picks
+// (ZPX, GPS, USB, GNU). Runs under ru_RU.UTF-8 with the table the program picks
 // for that locale.
 #include <QAbstractButton>
 #include <QApplication>
@@ -241,6 +241,7 @@ class RussianWindowTest : public QObject {
     QVERIFY(installTranslations());
     for (const sim::DemoModel& model : sim::demoModels()) allow(model.name);
     for (const char* name : {"ZPX", "GPS", "USB"}) allowed_.insert(QString::fromLatin1(name));
+    allowed_.insert(QStringLiteral("GNU"));  // the licence's name, in About
   }
   void init() { seen_.clear(); }
   void cleanup() {

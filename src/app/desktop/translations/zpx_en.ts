@@ -348,8 +348,8 @@
         <translation>Update server: %1</translation>
     </message>
     <message id="ui_about_licence">
-        <source>This is proprietary software: all rights reserved.</source>
-        <translation>This is proprietary software: all rights reserved.</translation>
+        <source>ZPX Updater is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. It comes with NO WARRANTY, to the extent permitted by law.</source>
+        <translation>ZPX Updater is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. It comes with NO WARRANTY, to the extent permitted by law.</translation>
     </message>
     <message id="ui_component_rd">
         <source>Radar firmware</source>

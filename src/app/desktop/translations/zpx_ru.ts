@@ -348,8 +348,8 @@
         <translation>Сервер обновлений: %1</translation>
     </message>
     <message id="ui_about_licence">
-        <source>This is proprietary software: all rights reserved.</source>
-        <translation>Это проприетарная программа: все права защищены.</translation>
+        <source>ZPX Updater is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. It comes with NO WARRANTY, to the extent permitted by law.</source>
+        <translation>«Обновление ZPX» — свободная программа: её можно распространять и изменять на условиях Универсальной общественной лицензии GNU версии 3 или (по вашему выбору) любой более поздней версии. Программа распространяется БЕЗ КАКИХ-ЛИБО ГАРАНТИЙ в пределах, допускаемых законом.</translation>
     </message>
     <message id="ui_component_rd">
         <source>Radar firmware</source>
