@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "CheckRun.h"
@@ -129,73 +131,55 @@ int listDevices() {
   return kExitCompleted;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Before any thread exists (the demo server starts some), so all inherit the mask.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
-  setLanguage(languageFromEnvironment());
+// Everything one run works with, built from the command line.
+struct Program {
   Options options;
-  if (auto problem = parseOptions(argc, argv, options)) {
-    std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
-    return kExitUsage;
-  }
-  if (options.help) {
-    std::cout << usageText();
-    return kExitCompleted;
-  }
-  if (options.version) {
-    std::cout << versionText("zpx-update");
-    return kExitCompleted;
-  }
-  if (options.listDevices) return listDevices();
-  if (options.listModels) {
-    for (const sim::DemoModel& model : sim::demoModels()) std::cout << model.name << '\n';
-    return kExitCompleted;
-  }
-
+  std::vector<std::string> models;  // the demo's detectors, in the order they are plugged in
   AppEnvironment environment;
   ServerConfig config;
-  double pace = 1.0;
   std::unique_ptr<sim::DemoEnvironment> demo;
   std::shared_ptr<LibusbAttacher> libusb;
-  std::vector<std::string> models = options.models;
-  if (models.empty()) models.push_back(sim::demoModels().front().name);
-  const std::string model = models.front();
+  MainLoop loop;
+  std::unique_ptr<TerminalSurface> surface;
+  std::shared_ptr<JsonEventWriter> json;
+  std::shared_ptr<Station> station;  // --loop only
+};
+
+// The detector's side (demo or libusb), the server, the pacer and the
+// surface. An exit status when the program must end here.
+std::optional<int> buildEnvironment(Program& p) {
+  const Options& options = p.options;
+  double pace = 1.0;
+  p.models = options.models;
+  if (p.models.empty()) p.models.push_back(sim::demoModels().front().name);
   if (options.demo) {
-    for (const std::string& name : models) {
+    for (const std::string& name : p.models) {
       if (sim::findDemoModel(name)) continue;
       std::cerr << "zpx-update: " << text("cli_no_demo_model", {name}) << '\n';
       for (const sim::DemoModel& m : sim::demoModels()) std::cerr << "  " << m.name << '\n';
       return kExitUsage;
     }
     try {
-      demo = sim::DemoEnvironment::start(model, withoutTrailingSlash(options.server));
+      p.demo = sim::DemoEnvironment::start(p.models.front(), withoutTrailingSlash(options.server));
     } catch (const std::exception& e) {
       std::cerr << "zpx-update: " << text("cli_demo_server_failed", {e.what()}) << '\n';
       return kExitFailed;
     }
-    environment.attacher = demo->attacher();
-    config = demo->serverConfig();
+    p.environment.attacher = p.demo->attacher();
+    p.config = p.demo->serverConfig();
     pace = options.pace.value_or(1.0);
   } else {
     LibusbAttacherOptions usb;
     usb.portPath = options.device;
     usb.refuseSeveral = true;
-    libusb = std::make_shared<LibusbAttacher>(usb);
-    environment.attacher = libusb;
-    config = ServerConfig::fromEnvironment();
-    if (!options.server.empty()) config.baseAddress = withoutTrailingSlash(options.server);
+    p.libusb = std::make_shared<LibusbAttacher>(usb);
+    p.environment.attacher = p.libusb;
+    p.config = ServerConfig::fromEnvironment();
+    if (!options.server.empty()) p.config.baseAddress = withoutTrailingSlash(options.server);
   }
-  if (!options.probeUrl.empty()) config.probeAddress = options.probeUrl;
-  environment.server = ServerAccess{std::make_shared<CurlFetch>(), config};
-  environment.pacer = std::make_shared<SleepPacer>(pace);
+  if (!options.probeUrl.empty()) p.config.probeAddress = options.probeUrl;
+  p.environment.server = ServerAccess{std::make_shared<CurlFetch>(), p.config};
+  p.environment.pacer = std::make_shared<SleepPacer>(pace);
 
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   TerminalStyle style{outputIsTerminal, outputIsTerminal && colourWanted()};
@@ -212,36 +196,55 @@ int main(int argc, char** argv) {
   surfaceOptions.askOnTerminal = isatty(STDIN_FILENO) == 1 && !options.json;
   surfaceOptions.tickCheckbox = options.checkbox;
   surfaceOptions.station = options.loop;
+  p.surface = std::make_unique<TerminalSurface>(p.loop, std::cout, std::cerr, style, surfaceOptions);
+  TerminalSurface* surface = p.surface.get();
+  p.environment.log = [surface](const std::string& line) { surface->diagnostic(line); };
+  return std::nullopt;
+}
 
-  MainLoop loop;
-  TerminalSurface surface(loop, std::cout, std::cerr, style, surfaceOptions);
-  environment.log = [&surface](const std::string& line) { surface.diagnostic(line); };
-  std::shared_ptr<JsonEventWriter> json;
-  if (options.json) {
-    json = std::make_shared<JsonEventWriter>(std::cout);
-    environment.observers.push_back(json);
+// The readers of the core's events (--json, the --loop session, the history
+// log), and what the signal thread may reach.
+void wireObservers(Program& p, sigset_t signals) {
+  if (p.options.json) {
+    p.json = std::make_shared<JsonEventWriter>(std::cout);
+    p.environment.observers.push_back(p.json);
   }
-  std::shared_ptr<Station> station;
-  if (options.loop) {
+  if (p.options.loop) {
     const auto started = std::chrono::steady_clock::now();
     auto clock = [started] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
-    station = std::make_shared<Station>(clock, localTimeOfDay, [&surface, json](const DetectorSummary& summary) {
+    TerminalSurface* surface = p.surface.get();
+    std::shared_ptr<JsonEventWriter> json = p.json;
+    p.station = std::make_shared<Station>(clock, localTimeOfDay, [surface, json](const DetectorSummary& summary) {
       if (json) {
         json->write(jsonDetectorLine(summary));
       } else {
-        surface.summary(detectorLine(summary));
+        surface->summary(detectorLine(summary));
       }
     });
-    environment.observers.push_back(station);
+    p.environment.observers.push_back(p.station);
   }
-  environment.observers.push_back(HistoryLog::standard("terminal", options.demo, config.baseAddress, environment.log));
+  p.environment.observers.push_back(
+      HistoryLog::standard("terminal", p.options.demo, p.config.baseAddress, p.environment.log));
   {
     std::lock_guard lock(gSignalMutex);
-    gLoop = &loop;
-    gSurface = &surface;
-    gStation = station.get();
+    gLoop = &p.loop;
+    gSurface = p.surface.get();
+    gStation = p.station.get();
   }
   std::thread(watchSignals, signals).detach();
+}
+
+// Connect, then the Download (or the --check verdict, or the next detector
+// of a --loop session), until the loop is told to quit. The exit status.
+int run(Program& p) {
+  const Options& options = p.options;
+  const std::vector<std::string>& models = p.models;
+  AppEnvironment& environment = p.environment;
+  MainLoop& loop = p.loop;
+  TerminalSurface& surface = *p.surface;
+  const std::shared_ptr<JsonEventWriter>& json = p.json;
+  const std::shared_ptr<Station>& station = p.station;
+  sim::DemoEnvironment* demo = p.demo.get();
 
   OptionWarnings warnings(options);
   auto warn = [&](std::optional<bool> countryChoice, std::optional<BoxOffer> box) {
@@ -333,7 +336,8 @@ int main(int argc, char** argv) {
     }
 
     if (demo) {
-      surface.note(text(demo->server() ? "cli_demo_builtin_server" : "cli_demo_server", {model, config.baseAddress}));
+      surface.note(text(demo->server() ? "cli_demo_builtin_server" : "cli_demo_server",
+                        {models.front(), p.config.baseAddress}));
     }
     controller.viewDidLoad();
     controller.btn_Start();
@@ -342,8 +346,8 @@ int main(int argc, char** argv) {
     code = loop.run([&] {
       // A problem the user can fix while the wait for the device goes on (udev rule, several detectors).
       std::string status = environment.attacher->status();
-      if (libusb) {
-        const std::vector<std::string> several = libusb->severalAttached();
+      if (p.libusb) {
+        const std::vector<std::string> several = p.libusb->severalAttached();
         std::string paths;
         for (const std::string& path : several) paths += (paths.empty() ? "" : ", ") + path;
         if (!several.empty()) status = text("cli_several_detectors", {paths});
@@ -387,4 +391,41 @@ int main(int argc, char** argv) {
     gStation = nullptr;
   }
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread exists (the demo server starts some), so all inherit the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  setLanguage(languageFromEnvironment());
+  Program program;
+  Options& options = program.options;
+  if (auto problem = parseOptions(argc, argv, options)) {
+    std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::cout << usageText();
+    return kExitCompleted;
+  }
+  if (options.version) {
+    std::cout << versionText("zpx-update");
+    return kExitCompleted;
+  }
+  if (options.listDevices) return listDevices();
+  if (options.listModels) {
+    for (const sim::DemoModel& model : sim::demoModels()) std::cout << model.name << '\n';
+    return kExitCompleted;
+  }
+
+  if (auto exit = buildEnvironment(program)) return *exit;
+  wireObservers(program, signals);
+  return run(program);
 }
