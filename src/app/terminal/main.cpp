@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "CheckRun.h"
+#include "InterruptedUpdate.h"
 #include "Interrupts.h"
 #include "JsonEvents.h"
 #include "MainLoop.h"
@@ -32,6 +34,7 @@
 #include "Texts.h"
 #include "app/core/HistoryLog.h"
 #include "app/core/SleepPacer.h"
+#include "app/core/UpdateJournal.h"
 #include "app/core/UpdatePlan.h"
 #include "app/core/ViewController.h"
 #include "server/CurlFetch.h"
@@ -49,9 +52,21 @@ MainLoop* gLoop = nullptr;
 TerminalSurface* gSurface = nullptr;
 const ViewController* gController = nullptr;
 Station* gStation = nullptr;  // --loop only
+HistoryLog* gHistory = nullptr;
+UpdateJournal* gJournal = nullptr;
 
-// Ctrl-C (or SIGTERM) stops the workflows and ends with 130 (see
-// Interrupts.h for a Ctrl-C during a write); a second one, or a stop that
+// How the history and the journal name a stop of each signal.
+const char* stopName(int signal) {
+  switch (signal) {
+    case SIGHUP: return "hang-up";
+    case SIGTERM: return "terminated";
+    default: return "interrupted";
+  }
+}
+
+// Ctrl-C (or SIGTERM, or SIGHUP: the terminal closed) stops the workflows
+// and ends with 130 (see Interrupts.h for a Ctrl-C during a write); a
+// second one, or a stop that
 // takes more than three seconds (a device transfer that does not return),
 // ends the process at once. Once the update is on the detector only the
 // finish report can be cut short: the run still ends with 0. Signals are
@@ -73,6 +88,7 @@ void watchSignals(sigset_t signals) {
       gLoop->quit(code);
       break;
     }
+    // A hang-up is a termination request like SIGTERM: nobody is left to warn.
     const InterruptAction action = onInterrupt(signal == SIGINT, state);
     if (action == InterruptAction::ExitNow) _exit(kExitInterrupted);  // blocked on a question: nothing to stop
     if (action == InterruptAction::Warn) {
@@ -80,6 +96,9 @@ void watchSignals(sigset_t signals) {
       gSurface->diagnostic(text("cli_write_warning"));
       continue;
     }
+    // Said before the stop begins: should the stop itself hang, the journal still tells why.
+    if (gHistory) gHistory->noteStop(stopName(signal));
+    if (gJournal) gJournal->noteStop(stopName(signal));
     // (A session's detector is judged by the session's counts instead.)
     if (!gStation && gController && gController->updateCompleted()) code = kExitCompleted;
     if (gLoop) gLoop->quit(code);
@@ -143,6 +162,8 @@ struct Program {
   std::unique_ptr<TerminalSurface> surface;
   std::shared_ptr<JsonEventWriter> json;
   std::shared_ptr<Station> station;  // --loop only
+  std::shared_ptr<HistoryLog> history;
+  std::shared_ptr<UpdateJournal> journal;
 };
 
 // The detector's side (demo or libusb), the server, the pacer and the
@@ -202,6 +223,12 @@ std::optional<int> buildEnvironment(Program& p) {
   return std::nullopt;
 }
 
+// The demo's journals apart: a simulated detector's interrupted update is no real one's business.
+std::filesystem::path journalFolder(bool demo) {
+  const std::filesystem::path folder = HistoryLog::defaultFolder();
+  return demo && !folder.empty() ? folder / "demo" : folder;
+}
+
 // The readers of the core's events (--json, the --loop session, the history
 // log), and what the signal thread may reach.
 void wireObservers(Program& p, sigset_t signals) {
@@ -223,15 +250,39 @@ void wireObservers(Program& p, sigset_t signals) {
     });
     p.environment.observers.push_back(p.station);
   }
-  p.environment.observers.push_back(
-      HistoryLog::standard("terminal", p.options.demo, p.config.baseAddress, p.environment.log));
+  p.history = HistoryLog::standard("terminal", p.options.demo, p.config.baseAddress, p.environment.log);
+  p.environment.observers.push_back(p.history);
+  // After the history: a journal goes only once the line that says how the write ended is written.
+  UpdateJournalOptions journal;
+  journal.folder = journalFolder(p.options.demo);
+  journal.program = "terminal";
+  if (p.options.demo) {
+    // Each demo has a simulated detector of its own: never the one another program writes.
+    journal.portPath = [port = "demo-" + std::to_string(::getpid())] { return port; };
+  } else if (!p.options.device.empty()) {
+    journal.portPath = [port = p.options.device] { return port; };
+  }
+  journal.diagnostic = p.environment.log;
+  p.journal = std::make_shared<UpdateJournal>(journal);
+  p.environment.journal = p.journal;
+  p.environment.observers.push_back(p.journal);
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = &p.loop;
     gSurface = p.surface.get();
     gStation = p.station.get();
+    gHistory = p.history.get();
+    gJournal = p.journal.get();
   }
   std::thread(watchSignals, signals).detach();
+}
+
+// Updates a program of ours left half-written, before anything else is said.
+void tellInterruptedUpdates(Program& p) {
+  for (const JournalState& journal : UpdateJournal::recover(journalFolder(p.options.demo), p.history.get())) {
+    if (p.json) p.json->write(jsonInterruptedLine(journal));
+    std::cerr << "zpx-update: " << interruptedText(journal) << '\n';
+  }
 }
 
 // Connect, then the Download (or the --check verdict, or the next detector
@@ -383,12 +434,18 @@ int run(Program& p) {
       surface.summary(sessionLine(station->counts()));
     }
   }
-  if (code == kExitInterrupted) std::cerr << "zpx-update: " << text("cli_interrupted") << '\n';
+  if (code == kExitInterrupted) {
+    // What was cut and what to do about it; a plain word when no write was.
+    const std::optional<WriteCut> cut = p.journal->lastCut();
+    std::cerr << "zpx-update: " << (cut ? text("cli_interrupted_cut", {cutText(*cut)}) : text("cli_interrupted")) << '\n';
+  }
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = nullptr;
     gSurface = nullptr;
     gStation = nullptr;
+    gHistory = nullptr;
+    gJournal = nullptr;
   }
   return code;
 }
@@ -401,6 +458,7 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
@@ -427,5 +485,6 @@ int main(int argc, char** argv) {
 
   if (auto exit = buildEnvironment(program)) return *exit;
   wireObservers(program, signals);
+  tellInterruptedUpdates(program);
   return run(program);
 }
