@@ -24,6 +24,7 @@
 #include "InterruptedUpdate.h"
 #include "Interrupts.h"
 #include "JsonEvents.h"
+#include "LogindInhibitor.h"
 #include "MainLoop.h"
 #include "OptionWarnings.h"
 #include "Options.h"
@@ -266,6 +267,10 @@ void wireObservers(Program& p, sigset_t signals) {
   p.journal = std::make_shared<UpdateJournal>(journal);
   p.environment.journal = p.journal;
   p.environment.observers.push_back(p.journal);
+  // No sleep or shutdown while a detector is written.
+  TerminalSurface* surface = p.surface.get();
+  p.environment.observers.push_back(std::make_shared<LogindInhibitor>(
+      [surface](const std::string& problem) { surface->diagnostic("zpx-update: " + problem); }));
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = &p.loop;
