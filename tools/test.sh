@@ -11,7 +11,9 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" --output-junit "$PWD/build/ctest-junit.xml"
+# A skipped test proved nothing: the suite fails as if it had failed.
+tools/check-skips.py build/ctest-junit.xml
 
 if [ "${ZPX_QUICK:-0}" = "1" ]; then
   exit 0

@@ -55,6 +55,9 @@ class DemoRunTest : public QObject {
     QVERIFY(ui().circle_progressbar_connect->isTurning());
     QVERIFY(!ui().btn_connect->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(ui().btn_download->isEnabled(), kRunTimeoutMs);
+    // The button is on before Connect's worker has ended, and the controller
+    // takes no Download until it has: a click in between would be lost.
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->controller().busy(), kRunTimeoutMs);
     QCOMPARE(ui().txt_Infomation_upper->text(), text("str_clickDownload"));
     QVERIFY(ui().circle_progressbar_connect->isHidden());
     QCOMPARE(ui().progressbar_download->value(), 100);

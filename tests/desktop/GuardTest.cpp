@@ -97,6 +97,8 @@ class GuardTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(ui().btn_download->isEnabled(), kRunTimeoutMs);
     // The plan comes with the end of Connect, through the event queue.
     QTRY_VERIFY_WITH_TIMEOUT(window_->planPanel().isVisible(), kRunTimeoutMs);
+    // The controller takes no Download until Connect's worker has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->controller().busy(), kRunTimeoutMs);
   }
 
   // Presses Download; through the sheet (every country that fits) when one opens.

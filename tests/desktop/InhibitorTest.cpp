@@ -122,6 +122,10 @@ class InhibitorTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     click(window_->ui().btn_connect);
     QTRY_VERIFY_WITH_TIMEOUT(window_->ui().btn_download->isEnabled(), kRunTimeoutMs);
+    // The button is on before Connect's worker has ended, and the controller
+    // takes no Download until it has: under load a click in between was lost
+    // and the test waited for a write that never came.
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->controller().busy(), kRunTimeoutMs);
   }
 
   void downloadUntilHeld() {

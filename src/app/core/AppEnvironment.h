@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/UpdateEvents.h"
+#include "app/core/UpdateJournal.h"
 #include "device/Pacer.h"
 #include "server/ServerAccess.h"
 #include "usb/DeviceAttacher.h"
@@ -27,6 +28,9 @@ struct AppEnvironment {
   // Seconds on a steady clock, for durations and time left; the system's
   // steady clock when empty. Tests inject one that follows their pacer.
   std::function<double()> clock;
+  // Asked before the Download's first write; it may refuse a detector that
+  // another program is writing (see UpdateJournal). None: no journal.
+  std::shared_ptr<UpdateJournal> journal;
 };
 
 }  // namespace zpx

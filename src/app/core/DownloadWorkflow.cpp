@@ -37,6 +37,12 @@ class WriterProgress : public ProgressSink {
 
 bool isDongleModel(const std::string& name) { return name == "ZPX-RA7" || name == "NAV-KOR1"; }
 
+// "Detector busy: zpx-update (pid 4242) is writing it": a value the front ends translate by its category.
+std::string busyText(const JournalHolder& holder) {
+  const std::string program = holder.program == "desktop" ? "zpx-updater" : "zpx-update";
+  return "Detector busy: " + program + " (pid " + std::to_string(holder.pid) + ") is writing it";
+}
+
 }  // namespace
 
 bool DownloadWorkflow::downloadToDevice(const ByteBuffer& image, std::uint32_t startAddress, std::uint32_t pageSize,
@@ -345,6 +351,18 @@ bool DownloadWorkflow::run() {
     timeLeft_.emplace(plan_, [this] { return c_.now(); });
     timeLeft_->start();
     c_.report(PlanReady{plan_});
+
+    // The first write comes next: the journal says so, unless another program writes this detector.
+    if (c_.environment.journal && !plan_.nothingToWrite()) {
+      if (const auto holder = c_.environment.journal->claim()) {
+        const std::string shown = busyText(*holder);
+        c_.logException("DetectorBusy", shown);
+        c_.surface.setDownloadSpinnerVisible(false);
+        showFailed(*record, shown);
+        failure_ = {FailureCategory::DetectorBusy, shown, "nothing was written"};
+        return false;
+      }
+    }
 
     bool flag = false;
     try {

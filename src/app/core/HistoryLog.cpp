@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +20,14 @@ std::string versionsJson(const std::string& gps, const std::string& rd) {
 }
 
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string cutJson(const WriteCut& cut) {
+  return json::Object()
+      .text("component", componentName(cut.component))
+      .count("page", static_cast<std::int64_t>(cut.page))
+      .count("pages", static_cast<std::int64_t>(cut.pages))
+      .done();
+}
 
 }  // namespace
 
@@ -62,6 +71,8 @@ void HistoryLog::onEvent(const UpdateEvent& event) {
       startedAt_ = isoTime(options_.wallClock ? options_.wallClock() : std::chrono::system_clock::now());
       plan_.reset();
       after_.reset();
+      cut_.reset();
+      stopWhy_.clear();
       if (e->workflow == WorkflowKind::Connect) {
         device_.reset();
         before_.reset();
@@ -72,7 +83,16 @@ void HistoryLog::onEvent(const UpdateEvent& event) {
       (e->afterDownload ? after_ : before_) = Versions{e->gps, e->rd};
     } else if (auto* e = std::get_if<PlanReady>(&event)) {
       plan_ = e->plan;
+    } else if (auto* e = std::get_if<ComponentStarted>(&event)) {
+      cut_ = WriteCut{e->component, 0, plan_ ? plan_->at(e->component).pages : 0};
+    } else if (auto* e = std::get_if<PageProgress>(&event)) {
+      if (cut_ && cut_->component == e->component && e->componentBytesTotal > 0) {
+        cut_->page = std::min(cut_->pages, (e->componentBytesWritten * cut_->pages + e->componentBytesTotal - 1) /
+                                               e->componentBytesTotal);
+      }
     } else if (auto* e = std::get_if<WorkflowFinished>(&event)) {
+      Failure failure = e->failure;
+      if (e->result == WorkflowResult::Stopped && !stopWhy_.empty()) failure.detail = "stopped: " + stopWhy_;
       json::Object o;
       o.text("time", startedAt_)
           .text("front_end", options_.frontEnd)
@@ -88,12 +108,38 @@ void HistoryLog::onEvent(const UpdateEvent& event) {
           .raw("plan", plan_ ? json::plan(*plan_) : "null")
           .raw("versions_after", after_ ? versionsJson(after_->gps, after_->rd) : "null")
           .text("result", resultName(e->result))
-          .raw("reason", json::failure(e->failure))
+          .raw("reason", json::failure(failure))
           .number("seconds", e->seconds);
+      if (e->workflow == WorkflowKind::Download) {
+        o.raw("cut", cut_ && e->result != WorkflowResult::Completed ? cutJson(*cut_) : "null");
+      }
       line = o.done();
     }
   }
   if (!line.empty()) write(line + "\n");
+}
+
+void HistoryLog::noteStop(const std::string& why) {
+  std::lock_guard lock(mutex_);
+  stopWhy_ = why;
+}
+
+void HistoryLog::interrupted(const JournalState& journal) {
+  json::Object o;
+  o.text("time", isoTime(std::chrono::system_clock::from_time_t(static_cast<std::time_t>(journal.started))))
+      .text("front_end", journal.program)
+      .text("workflow", "download")
+      .text("model", journal.model)
+      .text("edition", journal.edition)
+      .text("port", journal.port)
+      .raw("versions_before", versionsJson(journal.gpsBefore, journal.rdBefore))
+      .text("result", "interrupted")
+      .raw("reason", journal.stopped.empty() ? "null" : json::Object().text("detail", "stopped: " + journal.stopped).done())
+      .raw("cut", journal.writing ? cutJson(*journal.writing) : "null")
+      .count("pid", journal.pid)
+      .text("found_by", options_.frontEnd)
+      .flag("demo", options_.demo);
+  write(o.done() + "\n");
 }
 
 void HistoryLog::fail(const std::string& reason) {

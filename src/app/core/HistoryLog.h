@@ -6,7 +6,10 @@
 // the workflow finishes. A line holds the time the workflow started (UTC,
 // ISO 8601), the front end, whether it was a demo run, the server's base
 // address, the workflow, the device's model and edition, the versions before,
-// the plan, the versions after, the result with its reason, and the duration.
+// the plan, the versions after, the result with its reason, and the duration;
+// a Download that did not complete also names the component it cut and its
+// last page read back ("cut"). An update found interrupted at start-up (see
+// UpdateJournal) gets a line of its own with the result "interrupted".
 // The folder is made 0700 and the file 0600 when they are created. A file
 // that would grow beyond the limit (1 MiB) first becomes history.jsonl.1,
 // replacing the older one. Writing never fails an update: the first problem
@@ -23,6 +26,7 @@
 #include <string>
 
 #include "app/core/UpdateEvents.h"
+#include "app/core/UpdateJournal.h"
 
 namespace zpx {
 
@@ -43,6 +47,15 @@ class HistoryLog : public UpdateObserver {
   explicit HistoryLog(HistoryLogOptions options);
 
   void onEvent(const UpdateEvent& event) override;
+
+  // The program is stopping the running Download, and why ("hang-up",
+  // "terminated", "interrupted", "closed anyway"): its line's reason says
+  // "stopped: <why>". Any thread.
+  void noteStop(const std::string& why);
+
+  // The line of an update whose program ended in the middle of a write
+  // without a line of its own (see UpdateJournal::recover).
+  void interrupted(const JournalState& journal);
 
   std::filesystem::path file() const { return options_.folder / kFileName; }
 
@@ -75,6 +88,8 @@ class HistoryLog : public UpdateObserver {
   std::string startedAt_;
   std::optional<UpdatePlan> plan_;
   std::optional<Versions> after_;
+  std::optional<WriteCut> cut_;  // the component being written and its last page
+  std::string stopWhy_;
   // From the latest Connect: the Download reports them too.
   std::optional<DeviceIdentified> device_;
   std::optional<Versions> before_;

@@ -15,6 +15,7 @@ const char* categoryName(FailureCategory category) {
     case FailureCategory::SelectionRejected: return "selection-rejected";
     case FailureCategory::Stopped: return "stopped";
     case FailureCategory::Internal: return "internal";
+    case FailureCategory::DetectorBusy: return "detector-busy";
   }
   return "?";
 }

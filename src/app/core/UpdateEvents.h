@@ -33,12 +33,14 @@ enum class FailureCategory {
   NoPermission,          // the detector may not be opened (the udev rule is missing)
   SelectionRejected,     // the chosen countries could not be built into a database ("Error - 701")
   Stopped,               // stopped by the user (the program closed)
+  DetectorBusy,          // another program is writing this detector (nothing was written)
   Internal,              // a failure inside the updater itself
 };
 
 // Stable names for logs and --json: "none", "no-internet", "server-unreachable",
 // "server-answer-unusable", "device-disconnected", "device-not-recognized",
-// "write-rejected", "no-permission", "selection-rejected", "stopped", "internal".
+// "write-rejected", "no-permission", "selection-rejected", "stopped", "internal",
+// "detector-busy".
 const char* categoryName(FailureCategory category);
 
 // One failure as a value: never recovered by parsing the shown text.

@@ -24,6 +24,8 @@ QString failureAdvice(FailureCategory category) {
       return qtTrId("ui_fail_no_permission");
     case FailureCategory::SelectionRejected:
       return qtTrId("ui_fail_selection");
+    case FailureCategory::DetectorBusy:
+      return qtTrId("ui_fail_detector_busy");
     case FailureCategory::None:
     case FailureCategory::Stopped:
     case FailureCategory::Internal:

@@ -109,7 +109,9 @@ bool WriteGuard::allowClose() {
   return false;
 }
 
-void WriteGuard::closeAnyway() {
+void WriteGuard::closeAnyway(const std::string& why) {
+  // The history and the journal learn why before the stop begins.
+  if (writing_ && !confirmed_ && stopNote_) stopNote_(why);
   confirmed_ = true;
   if (question_) question_->close();
   window_->close();

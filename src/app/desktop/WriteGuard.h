@@ -12,7 +12,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/core/UpdateEvents.h"
 #include "app/desktop/SleepInhibitor.h"
@@ -48,8 +50,11 @@ class WriteGuard : public QObject {
   QMessageBox* question() const { return question_.data(); }
   QPushButton* closeAnywayButton() const { return closeAnyway_.data(); }
   QPushButton* keepUpdatingButton() const { return keepUpdating_.data(); }
-  // "Close anyway" without the question (a second request to quit).
-  void closeAnyway();
+  // "Close anyway" without the question (a second request to quit); `why`
+  // names the stop in the history and the journal when a write is cut.
+  void closeAnyway(const std::string& why = "closed anyway");
+  // Told why a write is being cut, before the window closes.
+  void setStopNote(std::function<void(const std::string& why)> note) { stopNote_ = std::move(note); }
 
   // The window goes away (its workers are stopped): the lock is let go.
   void windowClosed();
@@ -76,6 +81,7 @@ class WriteGuard : public QObject {
   bool writing_ = false;
   bool confirmed_ = false;
   UpdatePlan plan_;
+  std::function<void(const std::string&)> stopNote_;
 };
 
 }  // namespace zpx::desktop

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,10 +13,12 @@
 #include "ProgramVersion.h"
 #include "app/core/HistoryLog.h"
 #include "app/core/SleepPacer.h"
+#include "app/core/UpdateJournal.h"
 #include "app/desktop/AboutDialog.h"
 #include "app/desktop/AppDelegate.h"
 #include "app/desktop/Autopilot.h"
 #include "app/desktop/DemoTechnician.h"
+#include "app/desktop/InterruptedNotice.h"
 #include "app/desktop/MainWindow.h"
 #include "app/desktop/Options.h"
 #include "app/desktop/QtWindowSurface.h"
@@ -24,6 +27,7 @@
 #include "app/desktop/WriteGuard.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
+#include "ui_Main.h"
 #include "usb/LibusbLink.h"
 
 namespace {
@@ -43,6 +47,15 @@ void onTerminate(int signal) {
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
+// How the history and the journal name a stop of each signal.
+std::string stopName(int signal) {
+  switch (signal) {
+    case SIGHUP: return "hang-up";
+    case SIGTERM: return "terminated";
+    default: return "interrupted";
+  }
+}
+
 // Ctrl+C and a polite kill close the window like the user would, so workers
 // are stopped and joined instead of cut off, also during a write (the close
 // button asks first there; a signal has nobody to ask).
@@ -54,7 +67,7 @@ void closeOnSignals(zpx::desktop::MainWindow& window) {
     if (::read(signalPipe[0], &byte, 1) != 1) return;
     closingSignal = byte;
     // Nobody at the window to answer the question: a signal closes anyway.
-    window.guard().closeAnyway();
+    window.guard().closeAnyway(stopName(closingSignal));
   });
   struct sigaction action {};
   action.sa_handler = onTerminate;
@@ -62,7 +75,10 @@ void closeOnSignals(zpx::desktop::MainWindow& window) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A hang-up (the session that started the window went away) is a termination request.
+  sigaction(SIGHUP, &action, nullptr);
 }
+
 
 // Reports the window's first paint and closes it (--quit-when-ready).
 class FirstPaint : public QObject {
@@ -149,8 +165,24 @@ int main(int argc, char* argv[]) {
   if (!options.probeUrl.empty()) environment.server.config.probeAddress = options.probeUrl;
   environment.pacer = std::make_shared<zpx::SleepPacer>(options.demo ? options.pace : 1.0);
   environment.log = logLine;
-  environment.observers.push_back(
-      zpx::HistoryLog::standard("desktop", options.demo, environment.server.config.baseAddress, logLine));
+  const auto history =
+      zpx::HistoryLog::standard("desktop", options.demo, environment.server.config.baseAddress, logLine);
+  environment.observers.push_back(history);
+  // After the history: a journal goes only once the line that says how the write ended is written.
+  // The demo's journals apart: a simulated detector's interrupted update is no real one's business.
+  std::filesystem::path stateFolder = zpx::HistoryLog::defaultFolder();
+  if (options.demo && !stateFolder.empty()) stateFolder /= "demo";
+  zpx::UpdateJournalOptions journalOptions;
+  journalOptions.folder = stateFolder;
+  journalOptions.program = "desktop";
+  // Each demo has a simulated detector of its own: never the one another program writes.
+  if (options.demo) journalOptions.portPath = [port = "demo-" + std::to_string(::getpid())] { return port; };
+  journalOptions.diagnostic = logLine;
+  const auto journal = std::make_shared<zpx::UpdateJournal>(journalOptions);
+  environment.journal = journal;
+  environment.observers.push_back(journal);
+  // Updates cut short earlier get their history line before anything else happens.
+  zpx::UpdateJournal::recover(stateFolder, history.get());
 
   std::shared_ptr<zpx::DeviceAttacher> attacher = environment.attacher;
   zpx::desktop::AppDelegate delegate;
@@ -167,6 +199,15 @@ int main(int argc, char* argv[]) {
   });
   attachStatus.start(500);
   closeOnSignals(window);
+  window.guard().setStopNote([history, journal](const std::string& why) {
+    history->noteStop(why);
+    journal->noteStop(why);
+  });
+  // Shown first, above the detector's lines, until a Download of that detector completes.
+  auto* notice = new zpx::desktop::InterruptedNotice(stateFolder);
+  window.ui().rootLayout->insertWidget(0, notice);
+  QObject::connect(&window, &zpx::desktop::MainWindow::downloadFinished, notice,
+                   &zpx::desktop::InterruptedNotice::refresh);
   if (demo) {
     // The simulated detector leaves a few seconds after the end screen, and
     // a fresh one of the same model takes its place a few seconds later.

@@ -11,15 +11,20 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "CheckRun.h"
+#include "InterruptedUpdate.h"
 #include "Interrupts.h"
 #include "JsonEvents.h"
+#include "LogindInhibitor.h"
 #include "MainLoop.h"
 #include "OptionWarnings.h"
 #include "Options.h"
@@ -30,6 +35,7 @@
 #include "Texts.h"
 #include "app/core/HistoryLog.h"
 #include "app/core/SleepPacer.h"
+#include "app/core/UpdateJournal.h"
 #include "app/core/UpdatePlan.h"
 #include "app/core/ViewController.h"
 #include "server/CurlFetch.h"
@@ -47,9 +53,21 @@ MainLoop* gLoop = nullptr;
 TerminalSurface* gSurface = nullptr;
 const ViewController* gController = nullptr;
 Station* gStation = nullptr;  // --loop only
+HistoryLog* gHistory = nullptr;
+UpdateJournal* gJournal = nullptr;
 
-// Ctrl-C (or SIGTERM) stops the workflows and ends with 130 (see
-// Interrupts.h for a Ctrl-C during a write); a second one, or a stop that
+// How the history and the journal name a stop of each signal.
+const char* stopName(int signal) {
+  switch (signal) {
+    case SIGHUP: return "hang-up";
+    case SIGTERM: return "terminated";
+    default: return "interrupted";
+  }
+}
+
+// Ctrl-C (or SIGTERM, or SIGHUP: the terminal closed) stops the workflows
+// and ends with 130 (see Interrupts.h for a Ctrl-C during a write); a
+// second one, or a stop that
 // takes more than three seconds (a device transfer that does not return),
 // ends the process at once. Once the update is on the detector only the
 // finish report can be cut short: the run still ends with 0. Signals are
@@ -71,6 +89,7 @@ void watchSignals(sigset_t signals) {
       gLoop->quit(code);
       break;
     }
+    // A hang-up is a termination request like SIGTERM: nobody is left to warn.
     const InterruptAction action = onInterrupt(signal == SIGINT, state);
     if (action == InterruptAction::ExitNow) _exit(kExitInterrupted);  // blocked on a question: nothing to stop
     if (action == InterruptAction::Warn) {
@@ -78,6 +97,9 @@ void watchSignals(sigset_t signals) {
       gSurface->diagnostic(text("cli_write_warning"));
       continue;
     }
+    // Said before the stop begins: should the stop itself hang, the journal still tells why.
+    if (gHistory) gHistory->noteStop(stopName(signal));
+    if (gJournal) gJournal->noteStop(stopName(signal));
     // (A session's detector is judged by the session's counts instead.)
     if (!gStation && gController && gController->updateCompleted()) code = kExitCompleted;
     if (gLoop) gLoop->quit(code);
@@ -129,73 +151,57 @@ int listDevices() {
   return kExitCompleted;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Before any thread exists (the demo server starts some), so all inherit the mask.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
-  setLanguage(languageFromEnvironment());
+// Everything one run works with, built from the command line.
+struct Program {
   Options options;
-  if (auto problem = parseOptions(argc, argv, options)) {
-    std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
-    return kExitUsage;
-  }
-  if (options.help) {
-    std::cout << usageText();
-    return kExitCompleted;
-  }
-  if (options.version) {
-    std::cout << versionText("zpx-update");
-    return kExitCompleted;
-  }
-  if (options.listDevices) return listDevices();
-  if (options.listModels) {
-    for (const sim::DemoModel& model : sim::demoModels()) std::cout << model.name << '\n';
-    return kExitCompleted;
-  }
-
+  std::vector<std::string> models;  // the demo's detectors, in the order they are plugged in
   AppEnvironment environment;
   ServerConfig config;
-  double pace = 1.0;
   std::unique_ptr<sim::DemoEnvironment> demo;
   std::shared_ptr<LibusbAttacher> libusb;
-  std::vector<std::string> models = options.models;
-  if (models.empty()) models.push_back(sim::demoModels().front().name);
-  const std::string model = models.front();
+  MainLoop loop;
+  std::unique_ptr<TerminalSurface> surface;
+  std::shared_ptr<JsonEventWriter> json;
+  std::shared_ptr<Station> station;  // --loop only
+  std::shared_ptr<HistoryLog> history;
+  std::shared_ptr<UpdateJournal> journal;
+};
+
+// The detector's side (demo or libusb), the server, the pacer and the
+// surface. An exit status when the program must end here.
+std::optional<int> buildEnvironment(Program& p) {
+  const Options& options = p.options;
+  double pace = 1.0;
+  p.models = options.models;
+  if (p.models.empty()) p.models.push_back(sim::demoModels().front().name);
   if (options.demo) {
-    for (const std::string& name : models) {
+    for (const std::string& name : p.models) {
       if (sim::findDemoModel(name)) continue;
       std::cerr << "zpx-update: " << text("cli_no_demo_model", {name}) << '\n';
       for (const sim::DemoModel& m : sim::demoModels()) std::cerr << "  " << m.name << '\n';
       return kExitUsage;
     }
     try {
-      demo = sim::DemoEnvironment::start(model, withoutTrailingSlash(options.server));
+      p.demo = sim::DemoEnvironment::start(p.models.front(), withoutTrailingSlash(options.server));
     } catch (const std::exception& e) {
       std::cerr << "zpx-update: " << text("cli_demo_server_failed", {e.what()}) << '\n';
       return kExitFailed;
     }
-    environment.attacher = demo->attacher();
-    config = demo->serverConfig();
+    p.environment.attacher = p.demo->attacher();
+    p.config = p.demo->serverConfig();
     pace = options.pace.value_or(1.0);
   } else {
     LibusbAttacherOptions usb;
     usb.portPath = options.device;
     usb.refuseSeveral = true;
-    libusb = std::make_shared<LibusbAttacher>(usb);
-    environment.attacher = libusb;
-    config = ServerConfig::fromEnvironment();
-    if (!options.server.empty()) config.baseAddress = withoutTrailingSlash(options.server);
+    p.libusb = std::make_shared<LibusbAttacher>(usb);
+    p.environment.attacher = p.libusb;
+    p.config = ServerConfig::fromEnvironment();
+    if (!options.server.empty()) p.config.baseAddress = withoutTrailingSlash(options.server);
   }
-  if (!options.probeUrl.empty()) config.probeAddress = options.probeUrl;
-  environment.server = ServerAccess{std::make_shared<CurlFetch>(), config};
-  environment.pacer = std::make_shared<SleepPacer>(pace);
+  if (!options.probeUrl.empty()) p.config.probeAddress = options.probeUrl;
+  p.environment.server = ServerAccess{std::make_shared<CurlFetch>(), p.config};
+  p.environment.pacer = std::make_shared<SleepPacer>(pace);
 
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   TerminalStyle style{outputIsTerminal, outputIsTerminal && colourWanted()};
@@ -212,36 +218,89 @@ int main(int argc, char** argv) {
   surfaceOptions.askOnTerminal = isatty(STDIN_FILENO) == 1 && !options.json;
   surfaceOptions.tickCheckbox = options.checkbox;
   surfaceOptions.station = options.loop;
+  p.surface = std::make_unique<TerminalSurface>(p.loop, std::cout, std::cerr, style, surfaceOptions);
+  TerminalSurface* surface = p.surface.get();
+  p.environment.log = [surface](const std::string& line) { surface->diagnostic(line); };
+  return std::nullopt;
+}
 
-  MainLoop loop;
-  TerminalSurface surface(loop, std::cout, std::cerr, style, surfaceOptions);
-  environment.log = [&surface](const std::string& line) { surface.diagnostic(line); };
-  std::shared_ptr<JsonEventWriter> json;
-  if (options.json) {
-    json = std::make_shared<JsonEventWriter>(std::cout);
-    environment.observers.push_back(json);
+// The demo's journals apart: a simulated detector's interrupted update is no real one's business.
+std::filesystem::path journalFolder(bool demo) {
+  const std::filesystem::path folder = HistoryLog::defaultFolder();
+  return demo && !folder.empty() ? folder / "demo" : folder;
+}
+
+// The readers of the core's events (--json, the --loop session, the history
+// log), and what the signal thread may reach.
+void wireObservers(Program& p, sigset_t signals) {
+  if (p.options.json) {
+    p.json = std::make_shared<JsonEventWriter>(std::cout);
+    p.environment.observers.push_back(p.json);
   }
-  std::shared_ptr<Station> station;
-  if (options.loop) {
+  if (p.options.loop) {
     const auto started = std::chrono::steady_clock::now();
     auto clock = [started] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
-    station = std::make_shared<Station>(clock, localTimeOfDay, [&surface, json](const DetectorSummary& summary) {
+    TerminalSurface* surface = p.surface.get();
+    std::shared_ptr<JsonEventWriter> json = p.json;
+    p.station = std::make_shared<Station>(clock, localTimeOfDay, [surface, json](const DetectorSummary& summary) {
       if (json) {
         json->write(jsonDetectorLine(summary));
       } else {
-        surface.summary(detectorLine(summary));
+        surface->summary(detectorLine(summary));
       }
     });
-    environment.observers.push_back(station);
+    p.environment.observers.push_back(p.station);
   }
-  environment.observers.push_back(HistoryLog::standard("terminal", options.demo, config.baseAddress, environment.log));
+  p.history = HistoryLog::standard("terminal", p.options.demo, p.config.baseAddress, p.environment.log);
+  p.environment.observers.push_back(p.history);
+  // After the history: a journal goes only once the line that says how the write ended is written.
+  UpdateJournalOptions journal;
+  journal.folder = journalFolder(p.options.demo);
+  journal.program = "terminal";
+  if (p.options.demo) {
+    // Each demo has a simulated detector of its own: never the one another program writes.
+    journal.portPath = [port = "demo-" + std::to_string(::getpid())] { return port; };
+  } else if (!p.options.device.empty()) {
+    journal.portPath = [port = p.options.device] { return port; };
+  }
+  journal.diagnostic = p.environment.log;
+  p.journal = std::make_shared<UpdateJournal>(journal);
+  p.environment.journal = p.journal;
+  p.environment.observers.push_back(p.journal);
+  // No sleep or shutdown while a detector is written.
+  TerminalSurface* surface = p.surface.get();
+  p.environment.observers.push_back(std::make_shared<LogindInhibitor>(
+      [surface](const std::string& problem) { surface->diagnostic("zpx-update: " + problem); }));
   {
     std::lock_guard lock(gSignalMutex);
-    gLoop = &loop;
-    gSurface = &surface;
-    gStation = station.get();
+    gLoop = &p.loop;
+    gSurface = p.surface.get();
+    gStation = p.station.get();
+    gHistory = p.history.get();
+    gJournal = p.journal.get();
   }
   std::thread(watchSignals, signals).detach();
+}
+
+// Updates a program of ours left half-written, before anything else is said.
+void tellInterruptedUpdates(Program& p) {
+  for (const JournalState& journal : UpdateJournal::recover(journalFolder(p.options.demo), p.history.get())) {
+    if (p.json) p.json->write(jsonInterruptedLine(journal));
+    std::cerr << "zpx-update: " << interruptedText(journal) << '\n';
+  }
+}
+
+// Connect, then the Download (or the --check verdict, or the next detector
+// of a --loop session), until the loop is told to quit. The exit status.
+int run(Program& p) {
+  const Options& options = p.options;
+  const std::vector<std::string>& models = p.models;
+  AppEnvironment& environment = p.environment;
+  MainLoop& loop = p.loop;
+  TerminalSurface& surface = *p.surface;
+  const std::shared_ptr<JsonEventWriter>& json = p.json;
+  const std::shared_ptr<Station>& station = p.station;
+  sim::DemoEnvironment* demo = p.demo.get();
 
   OptionWarnings warnings(options);
   auto warn = [&](std::optional<bool> countryChoice, std::optional<BoxOffer> box) {
@@ -333,7 +392,8 @@ int main(int argc, char** argv) {
     }
 
     if (demo) {
-      surface.note(text(demo->server() ? "cli_demo_builtin_server" : "cli_demo_server", {model, config.baseAddress}));
+      surface.note(text(demo->server() ? "cli_demo_builtin_server" : "cli_demo_server",
+                        {models.front(), p.config.baseAddress}));
     }
     controller.viewDidLoad();
     controller.btn_Start();
@@ -342,8 +402,8 @@ int main(int argc, char** argv) {
     code = loop.run([&] {
       // A problem the user can fix while the wait for the device goes on (udev rule, several detectors).
       std::string status = environment.attacher->status();
-      if (libusb) {
-        const std::vector<std::string> several = libusb->severalAttached();
+      if (p.libusb) {
+        const std::vector<std::string> several = p.libusb->severalAttached();
         std::string paths;
         for (const std::string& path : several) paths += (paths.empty() ? "" : ", ") + path;
         if (!several.empty()) status = text("cli_several_detectors", {paths});
@@ -379,12 +439,57 @@ int main(int argc, char** argv) {
       surface.summary(sessionLine(station->counts()));
     }
   }
-  if (code == kExitInterrupted) std::cerr << "zpx-update: " << text("cli_interrupted") << '\n';
+  if (code == kExitInterrupted) {
+    // What was cut and what to do about it; a plain word when no write was.
+    const std::optional<WriteCut> cut = p.journal->lastCut();
+    std::cerr << "zpx-update: " << (cut ? text("cli_interrupted_cut", {cutText(*cut)}) : text("cli_interrupted")) << '\n';
+  }
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = nullptr;
     gSurface = nullptr;
     gStation = nullptr;
+    gHistory = nullptr;
+    gJournal = nullptr;
   }
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread exists (the demo server starts some), so all inherit the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  setLanguage(languageFromEnvironment());
+  Program program;
+  Options& options = program.options;
+  if (auto problem = parseOptions(argc, argv, options)) {
+    std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::cout << usageText();
+    return kExitCompleted;
+  }
+  if (options.version) {
+    std::cout << versionText("zpx-update");
+    return kExitCompleted;
+  }
+  if (options.listDevices) return listDevices();
+  if (options.listModels) {
+    for (const sim::DemoModel& model : sim::demoModels()) std::cout << model.name << '\n';
+    return kExitCompleted;
+  }
+
+  if (auto exit = buildEnvironment(program)) return *exit;
+  wireObservers(program, signals);
+  tellInterruptedUpdates(program);
+  return run(program);
 }

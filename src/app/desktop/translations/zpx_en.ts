@@ -774,5 +774,97 @@
         <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
         <translation>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</translation>
     </message>
+    <message id="journal_interrupted">
+        <source>The update of the %1 was interrupted on %2 at %3 while writing %4. The detector may not work until it is updated again: connect it and update it.</source>
+        <translation>The update of the %1 was interrupted on %2 at %3 while writing %4. The detector may not work until it is updated again: connect it and update it.</translation>
+    </message>
+    <message id="journal_cut_page">
+        <source>%1 (page %2 of %3)</source>
+        <translation>%1 (page %2 of %3)</translation>
+    </message>
+    <message id="journal_component_rd">
+        <source>the RD firmware</source>
+        <translation>the RD firmware</translation>
+    </message>
+    <message id="journal_component_gps">
+        <source>the GPS firmware</source>
+        <translation>the GPS firmware</translation>
+    </message>
+    <message id="journal_component_database">
+        <source>the camera database</source>
+        <translation>the camera database</translation>
+    </message>
+    <message id="journal_component_audio">
+        <source>the voice audio</source>
+        <translation>the voice audio</translation>
+    </message>
+    <message id="journal_component_image">
+        <source>the display image</source>
+        <translation>the display image</translation>
+    </message>
+    <message id="journal_month_1">
+        <source>January</source>
+        <translation>January</translation>
+    </message>
+    <message id="journal_month_2">
+        <source>February</source>
+        <translation>February</translation>
+    </message>
+    <message id="journal_month_3">
+        <source>March</source>
+        <translation>March</translation>
+    </message>
+    <message id="journal_month_4">
+        <source>April</source>
+        <translation>April</translation>
+    </message>
+    <message id="journal_month_5">
+        <source>May</source>
+        <translation>May</translation>
+    </message>
+    <message id="journal_month_6">
+        <source>June</source>
+        <translation>June</translation>
+    </message>
+    <message id="journal_month_7">
+        <source>July</source>
+        <translation>July</translation>
+    </message>
+    <message id="journal_month_8">
+        <source>August</source>
+        <translation>August</translation>
+    </message>
+    <message id="journal_month_9">
+        <source>September</source>
+        <translation>September</translation>
+    </message>
+    <message id="journal_month_10">
+        <source>October</source>
+        <translation>October</translation>
+    </message>
+    <message id="journal_month_11">
+        <source>November</source>
+        <translation>November</translation>
+    </message>
+    <message id="journal_month_12">
+        <source>December</source>
+        <translation>December</translation>
+    </message>
+    <message id="journal_date">
+        <source>%2 %1</source>
+        <translation>%2 %1</translation>
+    </message>
+    <message id="cli_interrupted_cut">
+        <source>stopped while writing %1. The detector may not work until it is updated again: connect it and run zpx-update again.</source>
+        <translation>stopped while writing %1. The detector may not work until it is updated again: connect it and run zpx-update again.</translation>
+    </message>
+    <message id="ui_fail_detector_busy">
+        <source>Another program is writing this detector. Wait until it has finished, then connect again.</source>
+        <translation>Another program is writing this detector. Wait until it has finished, then connect again.</translation>
+    </message>
+    <message id="cli_no_sleep_inhibitor">
+        <source>the system is not kept from sleeping during the write: %1</source>
+        <translation>the system is not kept from sleeping during the write: %1</translation>
+    </message>
 </context>
 </TS>

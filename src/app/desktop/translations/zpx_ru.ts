@@ -774,5 +774,97 @@
         <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
         <translation>Подключено несколько детекторов: %1. Выберите один параметром --device (см. --list-devices) или отключите лишние.</translation>
     </message>
+    <message id="journal_interrupted">
+        <source>The update of the %1 was interrupted on %2 at %3 while writing %4. The detector may not work until it is updated again: connect it and update it.</source>
+        <translation>Обновление %1 было прервано %2 в %3 во время записи %4. Детектор может не работать, пока его не обновят снова: подключите его и обновите.</translation>
+    </message>
+    <message id="journal_cut_page">
+        <source>%1 (page %2 of %3)</source>
+        <translation>%1 (страница %2 из %3)</translation>
+    </message>
+    <message id="journal_component_rd">
+        <source>the RD firmware</source>
+        <translation>прошивки RD</translation>
+    </message>
+    <message id="journal_component_gps">
+        <source>the GPS firmware</source>
+        <translation>прошивки GPS</translation>
+    </message>
+    <message id="journal_component_database">
+        <source>the camera database</source>
+        <translation>базы камер</translation>
+    </message>
+    <message id="journal_component_audio">
+        <source>the voice audio</source>
+        <translation>голосовых сообщений</translation>
+    </message>
+    <message id="journal_component_image">
+        <source>the display image</source>
+        <translation>заставки</translation>
+    </message>
+    <message id="journal_month_1">
+        <source>January</source>
+        <translation>января</translation>
+    </message>
+    <message id="journal_month_2">
+        <source>February</source>
+        <translation>февраля</translation>
+    </message>
+    <message id="journal_month_3">
+        <source>March</source>
+        <translation>марта</translation>
+    </message>
+    <message id="journal_month_4">
+        <source>April</source>
+        <translation>апреля</translation>
+    </message>
+    <message id="journal_month_5">
+        <source>May</source>
+        <translation>мая</translation>
+    </message>
+    <message id="journal_month_6">
+        <source>June</source>
+        <translation>июня</translation>
+    </message>
+    <message id="journal_month_7">
+        <source>July</source>
+        <translation>июля</translation>
+    </message>
+    <message id="journal_month_8">
+        <source>August</source>
+        <translation>августа</translation>
+    </message>
+    <message id="journal_month_9">
+        <source>September</source>
+        <translation>сентября</translation>
+    </message>
+    <message id="journal_month_10">
+        <source>October</source>
+        <translation>октября</translation>
+    </message>
+    <message id="journal_month_11">
+        <source>November</source>
+        <translation>ноября</translation>
+    </message>
+    <message id="journal_month_12">
+        <source>December</source>
+        <translation>декабря</translation>
+    </message>
+    <message id="journal_date">
+        <source>%2 %1</source>
+        <translation>%2 %1</translation>
+    </message>
+    <message id="cli_interrupted_cut">
+        <source>stopped while writing %1. The detector may not work until it is updated again: connect it and run zpx-update again.</source>
+        <translation>остановлено во время записи %1. Детектор может не работать, пока его не обновят снова: подключите его и снова запустите zpx-update.</translation>
+    </message>
+    <message id="ui_fail_detector_busy">
+        <source>Another program is writing this detector. Wait until it has finished, then connect again.</source>
+        <translation>Другая программа уже записывает этот детектор. Дождитесь окончания и подключитесь снова.</translation>
+    </message>
+    <message id="cli_no_sleep_inhibitor">
+        <source>the system is not kept from sleeping during the write: %1</source>
+        <translation>система не защищена от перехода в сон во время записи: %1</translation>
+    </message>
 </context>
 </TS>
