@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "app/core/UpdatePlan.h"
@@ -24,6 +25,11 @@ namespace zpx {
 
 // One failure as a value: never recovered by parsing the shown text.
 struct Failure {
+  Failure() = default;
+  // Brace-initialised as {category, shown, detail} by most callers; the argument is rarer.
+  Failure(FailureCategory category, std::string shown, std::string detail = {}, std::string argument = {})
+      : category(category), shown(std::move(shown)), detail(std::move(detail)), argument(std::move(argument)) {}
+
   FailureCategory category = FailureCategory::None;
   std::string shown;   // the text the window shows for it (the record's ErrorMessage, or the lower line)
   std::string detail;  // the underlying cause: curl's error, the HTTP status, the transfer that failed

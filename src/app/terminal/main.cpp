@@ -216,6 +216,7 @@ int main(int argc, char** argv) {
   MainLoop loop;
   TerminalSurface surface(loop, std::cout, std::cerr, style, surfaceOptions);
   environment.log = [&surface](const std::string& line) { surface.diagnostic(line); };
+  environment.observers.push_back(surface.failureObserver());
   std::shared_ptr<JsonEventWriter> json;
   if (options.json) {
     json = std::make_shared<JsonEventWriter>(std::cout);
