@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "JsonEvents.h"
+#include "Texts.h"
 
 namespace zpx::terminal {
 namespace {
@@ -53,15 +54,29 @@ TEST(JsonEvents, EveryEventHasItsNameAndFields) {
        R"("component_bytes_total":32768,"bytes_written":20480,"bytes_total":81920,"seconds_left":12.346})"},
       {ComponentFinished{Component::Database, false, failure},
        R"({"schema":1,"event":"component-finished","component":"database","ok":false,"failure":)"
-       R"({"category":"write-rejected","shown":"DB Firmware Error","detail":"page 3 read back different"}})"},
+       R"({"category":"write-rejected","message":"The detector did not keep what was written into it.",)"
+       R"("advice":"The detector may not work until it is updated again: keep it plugged in and run zpx-update again.",)"
+       R"("shown":"DB Firmware Error","detail":"page 3 read back different"}})"},
       {WorkflowFinished{WorkflowKind::Connect, WorkflowResult::Completed, {}, 0.5},
        R"({"schema":1,"event":"workflow-finished","workflow":"connect","result":"completed","failure":null,)"
        R"("seconds":0.5})"},
       {WorkflowFinished{WorkflowKind::Download, WorkflowResult::Stopped, {FailureCategory::Stopped, "", ""}, std::numeric_limits<double>::infinity()},
        R"({"schema":1,"event":"workflow-finished","workflow":"download","result":"stopped","failure":)"
-       R"({"category":"stopped","shown":"","detail":""},"seconds":null})"},
+       R"({"category":"stopped","message":"The update was stopped.",)"
+       R"("advice":"The detector may not work until it is updated again: keep it plugged in and run zpx-update again.",)"
+       R"("shown":"","detail":""},"seconds":null})"},
   };
   for (const auto& c : cases) EXPECT_EQ(jsonLine(c.event), c.json);
+
+  // The message is in the user's language; the category and the record's text are not.
+  setLanguage(Language::Russian);
+  const std::string russian = jsonLine(WorkflowFinished{
+      WorkflowKind::Connect, WorkflowResult::Failed, {FailureCategory::ServerHttpStatus, "Error_Code_301/ x / y ", "", "503"}, 1});
+  setLanguage(Language::English);
+  EXPECT_NE(russian.find(R"("category":"server-http-status","message":"Сервер обновлений ответил ошибкой 503.")"),
+            std::string::npos)
+      << russian;
+  EXPECT_NE(russian.find(R"("shown":"Error_Code_301/ x / y ")"), std::string::npos) << russian;
 }
 
 TEST(JsonEvents, PlanListsEveryComponent) {

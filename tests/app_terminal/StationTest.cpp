@@ -89,9 +89,10 @@ TEST(Station, LinesForAPerson) {
        "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  обновлён"},
       // An unchanged version is named once; dongle commas dropped; hours shown.
       {dongle, "09:17:30  ZPX-RA7  GPS 1.10.0.0000 → 1.20.3.0000, RD 2024.03.18.0000  1:02:05  completed", nullptr},
-      {failed, "09:20:01  NAV X1  GPS 1.10  0:12  failed: No internet connection", nullptr},
-      {unknown, "09:21:00  model unknown  no versions read  0:03  failed: Error_Code_102",
-       "09:21:00  модель не определена  версии не прочитаны  0:03  ошибка: Error_Code_102"},
+      // A failure is named by what happened, never by the record's code.
+      {failed, "09:20:01  NAV X1  GPS 1.10  0:12  failed: This computer is not connected to the internet.", nullptr},
+      {unknown, "09:21:00  model unknown  no versions read  0:03  failed: The device did not answer as a ZPX detector.",
+       "09:21:00  модель не определена  версии не прочитаны  0:03  ошибка: Устройство не отвечает как детектор ZPX."},
       {stopped, "09:15:00  4820LX  RD 4x20RD1603110311  1:05  stopped", nullptr},
   };
   for (const auto& c : cases) {

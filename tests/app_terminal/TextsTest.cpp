@@ -11,6 +11,7 @@
 #include "Texts.h"
 #include "TranslationTable.h"
 #include "server/WebServerServices.h"
+#include "../ReadableText.h"
 
 namespace zpx::terminal {
 namespace {
@@ -95,34 +96,77 @@ TEST(Texts, LookupInBothLanguages) {
   EXPECT_EQ(text("no_such_id"), "no_such_id");
 }
 
-// A failed Connect's two lines: the core's fixed texts in the user's
-// language, any other text (a server's detail) as it came.
-TEST(Texts, TheFailureLinesShowTheCoresFixedTextsInTheUsersLanguage) {
+// A failed workflow's screen: the workflow's own lines ("Error" over the
+// record's text) give way to what happened and what to do, in the user's
+// language; the record's text follows as a detail, a fixed core text
+// translated, a server's text as it came.
+TEST(Texts, AFailureShowsWhatHappenedAndWhatToDoThenTheRecordsText) {
   const struct {
     Language language;
-    std::string lower;
-    std::string upperShown, lowerShown;
+    Failure failure;
+    WorkflowKind workflow;
+    std::string shown;
   } cases[] = {
-      {Language::English, std::string(version_check_text::kGpsWithoutVersion), "Error",
-       "  the GPS firmware from the server carries no version"},
-      {Language::Russian, std::string(version_check_text::kGpsWithoutVersion), "Ошибка",
-       "  В прошивке GPS с сервера не указана версия"},
-      {Language::Russian, std::string(version_check_text::kUnknownUpdateType), "Ошибка",
-       "  Сервер указал тип обновления, неизвестный этой программе"},
-      {Language::Russian, "Error_Code_301/ FieldMissing / field 21 is missing ", "Ошибка",
-       "  Error_Code_301/ FieldMissing / field 21 is missing "},
+      {Language::English, {FailureCategory::ServerAnswerUnusable, std::string(version_check_text::kGpsWithoutVersion)},
+       WorkflowKind::Connect,
+       "The update server sent an answer the updater cannot use.\n  Try again later: run zpx-update again.\n"
+       "  Details: the GPS firmware from the server carries no version\n"},
+      {Language::Russian, {FailureCategory::ServerAnswerUnusable, std::string(version_check_text::kGpsWithoutVersion)},
+       WorkflowKind::Connect,
+       "Сервер обновлений прислал ответ, который программа не может использовать.\n"
+       "  Повторите попытку позже: снова запустите zpx-update.\n"
+       "  Подробности: В прошивке GPS с сервера не указана версия\n"},
+      {Language::Russian, {FailureCategory::ServerRefused, "Error_Code_301/ FieldMissing / field 21 is missing "},
+       WorkflowKind::Connect,
+       "Сервер обновлений отклонил соединение.\n  Повторите попытку позже: снова запустите zpx-update.\n"
+       "  Подробности: Error_Code_301/ FieldMissing / field 21 is missing \n"},
+      {Language::English, {FailureCategory::WriteRejected, "RD Firmware Error"}, WorkflowKind::Download,
+       "The detector did not keep what was written into it.\n"
+       "  The detector may not work until it is updated again: keep it plugged in and run zpx-update again.\n"
+       "  Details: RD Firmware Error\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.lower);
+    SCOPED_TRACE(c.failure.shown);
     setLanguage(c.language);
     MainLoop loop;
     std::ostringstream out, err;
     TerminalSurface surface(loop, out, err, TerminalStyle{}, SurfaceOptions{});
     surface.setInfoLinesRed();
     surface.setUpperText("Error");
-    surface.setLowerText(c.lower);
-    EXPECT_EQ(err.str(), c.upperShown + "\n" + c.lowerShown + "\n");
+    surface.setLowerText(c.failure.shown);
+    if (c.workflow == WorkflowKind::Download) {
+      surface.setDevicePanel(false, "4820LX", "Update Failed", "Update Failed", VersionState::Fail);
+      surface.setUpperText(windowText("str_download_fail"));
+    }
+    surface.failureObserver()->onEvent(WorkflowFinished{c.workflow, WorkflowResult::Failed, c.failure, 1});
+    EXPECT_EQ(err.str(), c.shown);
     EXPECT_EQ(out.str(), "");
+  }
+  setLanguage(Language::English);
+}
+
+// Every kind of failure, in both languages, after either workflow, as the
+// terminal renders it: one sentence on what happened, one on what to do,
+// no parse-step label, no Latin word in Russian but the program's own names.
+TEST(Texts, EveryFailureReadsAsOneSentenceEachInBothLanguages) {
+  for (const Language language : {Language::English, Language::Russian}) {
+    setLanguage(language);
+    for (const FailureCategory category : kFailureCategories) {
+      if (category == FailureCategory::None) continue;
+      for (const WorkflowKind workflow : {WorkflowKind::Connect, WorkflowKind::Download}) {
+        const Failure failure{category, "Error_Code_401/ NotText / the payload is not text ", "detail", "404"};
+        const FailureLines ids = failureLines(failure, workflow);
+        for (const UserText& id : {ids.happened, ids.advice}) {
+          const std::string line = rendered(id);
+          SCOPED_TRACE(std::string(categoryName(category)) + " " + workflowName(workflow) + ": " + line);
+          EXPECT_NE(line, id.id) << "missing from the translation files";
+          EXPECT_EQ(zpx::testing::unreadable(line, language == Language::Russian), "");
+          EXPECT_EQ(zpx::testing::sentences(line), 1);
+          EXPECT_EQ(line.find('%'), std::string::npos);
+        }
+        EXPECT_NE(rendered(ids.happened), rendered(ids.advice));
+      }
+    }
   }
   setLanguage(Language::English);
 }

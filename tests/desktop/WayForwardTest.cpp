@@ -22,6 +22,7 @@
 #include "app/desktop/FailureTexts.h"
 #include "app/desktop/SelectionSheet.h"
 #include "app/desktop/WayForward.h"
+#include "../ReadableText.h"
 
 using namespace zpx;
 using namespace zpx::desktop;
@@ -196,28 +197,33 @@ class WayForwardTest : public QObject {
   void failureScreens_data() {
     using When = Fault::When;
     QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("happened");
     QTest::addColumn<QString>("advice");
-    QTest::addColumn<QString>("lower");  // how it begins; a str_ key stands for its text
+    QTest::addColumn<QString>("record");  // the record's own text, in the Details
     QTest::newRow("no internet") << Fault{When::Connect, QStringLiteral("/"), sim::ServerFault::Refuse}
-                                 << "ui_fail_no_internet" << "str_check_internet";
+                                 << "fail_no_internet" << "fail_no_internet_advice" << "str_check_internet";
     QTest::newRow("server answer unusable")
         << Fault{When::Connect, QStringLiteral("/zpx_products_firmware/info/4820LXE"), sim::ServerFault::Garbage}
-        << "ui_fail_server" << "Error_Code_501/";
+        << "fail_server_answer_unusable" << "fail_server_answer_unusable_advice" << "Error_Code_501/";
     QTest::newRow("write not kept")
         << Fault{When::Download, {}, sim::ServerFault::None, sim::Fault::Kind::ChangeReadBack, 1}
-        << "ui_fail_write_rejected" << "RD Firmware Error";
+        << "fail_write_rejected" << "fail_download_advice" << "RD Firmware Error";
   }
-  // The advice above, the workflow's own text below, Details beside the buttons;
-  // Connect comes back only after the unplug, into Ready.
+  // What happened above, what to do below, the record's text in the Details
+  // beside the buttons; Connect comes back only after the unplug, into Ready.
   void failureScreens() {
     QFETCH(Fault, fault);
+    QFETCH(QString, happened);
     QFETCH(QString, advice);
-    QFETCH(QString, lower);
-    if (lower.startsWith(QLatin1String("str_"))) lower = text(lower.toLatin1().constData());
+    QFETCH(QString, record);
+    if (record.startsWith(QLatin1String("str_"))) record = text(record.toLatin1().constData());
     openWindow();
     failWith(fault);
-    QCOMPARE(ui().txt_Infomation_upper->text(), text(advice.toLatin1().constData()));
-    QVERIFY2(ui().txt_Infomation->text().startsWith(lower), qPrintable(ui().txt_Infomation->text()));
+    QCOMPARE(ui().txt_Infomation_upper->text(), text(happened.toLatin1().constData()));
+    QCOMPARE(ui().txt_Infomation->text(), text(advice.toLatin1().constData()));
+    QVERIFY2(way().detailsText().contains(text("ui_details_error").arg(record)), qPrintable(way().detailsText()));
+    // A failed Download says "Update Failed" once, not for each version.
+    if (fault.when == Fault::When::Download) QVERIFY(ui().txt_device_rd_version->text().isEmpty());
     QVERIFY(!way().detailsButton()->isHidden());
     QVERIFY(way().waitingForUnplug());
     QVERIFY(!ui().btn_connect->isEnabled());
@@ -232,9 +238,9 @@ class WayForwardTest : public QObject {
     openWindow();
     failWith(Fault{Fault::When::Connect, {}, sim::ServerFault::None, sim::Fault::Kind::FailTransfer, 0});
     QCOMPARE(way().lastFailure().category, FailureCategory::DeviceDisconnected);
-    QCOMPARE(ui().txt_Infomation_upper->text(), text("ui_fail_disconnected"));
+    QCOMPARE(ui().txt_Infomation->text(), text("fail_device_disconnected_advice"));
     unplugAndAwaitConnect();
-    QCOMPARE(ui().txt_Infomation_upper->text(), text("ui_fail_disconnected"));
+    QCOMPARE(ui().txt_Infomation->text(), text("fail_device_disconnected_advice"));
     QVERIFY(!way().detailsButton()->isHidden());
 
     demo_->attacher()->plugIn();
@@ -245,24 +251,38 @@ class WayForwardTest : public QObject {
     QCOMPARE(ui().txt_device_name->text(), QString::fromLatin1(kModel));
   }
 
-  void adviceForEveryCategory_data() {
-    QTest::addColumn<FailureCategory>("category");
-    QTest::addColumn<QString>("advice");
-    QTest::newRow("no internet") << FailureCategory::NoInternet << "ui_fail_no_internet";
-    QTest::newRow("server unreachable") << FailureCategory::ServerUnreachable << "ui_fail_server";
-    QTest::newRow("server answer") << FailureCategory::ServerAnswerUnusable << "ui_fail_server";
-    QTest::newRow("disconnected") << FailureCategory::DeviceDisconnected << "ui_fail_disconnected";
-    QTest::newRow("not recognized") << FailureCategory::DeviceNotRecognized << "ui_fail_not_recognized";
-    QTest::newRow("write rejected") << FailureCategory::WriteRejected << "ui_fail_write_rejected";
-    QTest::newRow("no permission") << FailureCategory::NoPermission << "ui_fail_no_permission";
-    QTest::newRow("selection") << FailureCategory::SelectionRejected << "ui_fail_selection";
-    QTest::newRow("internal") << FailureCategory::Internal << "ui_fail_internal";
-  }
-  void adviceForEveryCategory() {
-    QFETCH(FailureCategory, category);
-    QFETCH(QString, advice);
-    QCOMPARE(failureAdvice(category), text(advice.toLatin1().constData()));
-    QVERIFY2(failureAdvice(category) != advice, "the table has it");
+  // Every kind of failure, in both languages, after either workflow: one
+  // sentence on what happened, one on what to do, from the translation files,
+  // with no parse-step label and, in Russian, no Latin word.
+  void failureLinesForEveryCategory() {
+    for (const QLocale::Language language : {QLocale::English, QLocale::Russian}) {
+      table_.reset();
+      std::unique_ptr<QTranslator> translator = loadTranslations(QLocale(language));
+      QVERIFY(translator);
+      QCoreApplication::installTranslator(translator.get());
+      const bool russian = language == QLocale::Russian;
+      for (const FailureCategory category : kFailureCategories) {
+        if (category == FailureCategory::None) continue;
+        for (const WorkflowKind workflow : {WorkflowKind::Connect, WorkflowKind::Download}) {
+          const Failure failure{category, "Error_Code_301/ FieldTooShort / no answer ", "detail", "503"};
+          const ShownFailure shown = shownFailure(failure, workflow);
+          const QString where = QStringLiteral("%1 %2 %3: ")
+                                    .arg(QLatin1String(categoryName(category)), QLatin1String(workflowName(workflow)),
+                                         QLatin1String(russian ? "ru" : "en"));
+          const FailureLines ids = failureLines(failure, workflow);
+          for (const auto& [line, id] : {std::pair{shown.happened, ids.happened.id}, std::pair{shown.advice, ids.advice.id}}) {
+            QVERIFY2(line != QString::fromStdString(id), qPrintable(where + QString::fromStdString(id) + " is missing"));
+            const std::string why = zpx::testing::unreadable(line.toStdString(), russian);
+            QVERIFY2(why.empty(), qPrintable(where + line + " " + QString::fromStdString(why)));
+            QVERIFY2(zpx::testing::sentences(line.toStdString()) == 1, qPrintable(where + line));
+            QVERIFY2(!line.contains(QLatin1Char('%')), qPrintable(where + line));
+          }
+          QVERIFY2(shown.happened != shown.advice, qPrintable(where + shown.happened));
+          if (category == FailureCategory::ServerHttpStatus) QVERIFY(shown.happened.contains(QLatin1String("503")));
+        }
+      }
+      QCoreApplication::removeTranslator(translator.get());
+    }
   }
 
   void detailsDialogTellsWhatHappened() {
@@ -286,6 +306,7 @@ class WayForwardTest : public QObject {
                    QString::fromStdString(textOf(record->ConnectedDevice_Version_RD_Current_detail()))),
           QStringLiteral("Update server: ") + QString::fromStdString(demo_->serverConfig().baseAddress),
           text("ui_details_stage_download"), QStringLiteral("Error: RD Firmware Error"),
+          QStringLiteral("What happened: ") + text("fail_write_rejected"),
           QStringLiteral("Kind of failure: write-rejected"), QStringLiteral("Cause: rd: a write was not kept"),
           text("ui_details_history")}) {
       QVERIFY2(shown.contains(expected), qPrintable(expected + QStringLiteral("\n---\n") + shown));

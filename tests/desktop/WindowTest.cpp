@@ -229,8 +229,9 @@ class WindowTest : public QObject {
                                          << "В прошивке GPS с сервера не указана версия";
     QTest::newRow("unknown update type") << "the update type from the server is not one this updater knows"
                                          << "Сервер указал тип обновления, неизвестный этой программе";
-    QTest::newRow("identification") << "Error_Code_102" << "Код ошибки 102";
-    QTest::newRow("server") << "Error_Code_401/ HttpStatus / the server answered 404 " << "Код ошибки 401";
+    // The record's error texts are never recognised: a failure's lines come typed.
+    QTest::newRow("server record text") << "Error_Code_401/ HttpStatus / the server answered 404 "
+                                        << "Error_Code_401/ HttpStatus / the server answered 404 ";
     QTest::newRow("USB") << "USB is not available: LIBUSB_ERROR_NO_MEM" << "USB недоступен";
     QTest::newRow("no code") << "Error_Code_/ x / y " << "Error_Code_/ x / y ";
     QTest::newRow("version passes") << "4x20Gx1503160102" << "4x20Gx1503160102";

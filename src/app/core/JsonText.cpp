@@ -113,11 +113,13 @@ Object& Object::raw(std::string_view name, const std::string& json) {
   return *this;
 }
 
-std::string failure(const Failure& failure) {
+std::string failure(const Failure& failure, std::string_view message, std::string_view advice) {
   if (failure.category == FailureCategory::None) return "null";
-  return Object()
-      .text("category", categoryName(failure.category))
-      .text("shown", failure.shown)
+  Object o;
+  o.text("category", categoryName(failure.category));
+  if (!message.empty()) o.text("message", message);
+  if (!advice.empty()) o.text("advice", advice);
+  return o.text("shown", failure.shown)
       .text("detail", failure.detail)
       .done();
 }

@@ -32,8 +32,10 @@ class Object {
   std::string out_ = "{";
 };
 
-// {"category":..,"shown":..,"detail":..}, or null for no failure.
-std::string failure(const Failure& failure);
+// {"category":..,"shown":..,"detail":..}, or null for no failure; with
+// "message" (what happened) and "advice" (what to do) after the category
+// when a front end gives them in the user's language.
+std::string failure(const Failure& failure, std::string_view message = {}, std::string_view advice = {});
 // The plan with every component: what it will write, the versions, pages, bytes and pauses.
 std::string plan(const UpdatePlan& plan);
 

@@ -2,24 +2,6 @@
 
 namespace zpx {
 
-const char* categoryName(FailureCategory category) {
-  switch (category) {
-    case FailureCategory::None: return "none";
-    case FailureCategory::NoInternet: return "no-internet";
-    case FailureCategory::ServerUnreachable: return "server-unreachable";
-    case FailureCategory::ServerAnswerUnusable: return "server-answer-unusable";
-    case FailureCategory::DeviceDisconnected: return "device-disconnected";
-    case FailureCategory::DeviceNotRecognized: return "device-not-recognized";
-    case FailureCategory::WriteRejected: return "write-rejected";
-    case FailureCategory::NoPermission: return "no-permission";
-    case FailureCategory::SelectionRejected: return "selection-rejected";
-    case FailureCategory::Stopped: return "stopped";
-    case FailureCategory::Internal: return "internal";
-    case FailureCategory::DetectorBusy: return "detector-busy";
-  }
-  return "?";
-}
-
 const char* workflowName(WorkflowKind kind) { return kind == WorkflowKind::Connect ? "connect" : "download"; }
 
 const char* connectStageName(ConnectStage stage) {

@@ -15,39 +15,25 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "app/core/UpdatePlan.h"
+#include "server/FailureCategory.h"
 
 namespace zpx {
 
-// Why a workflow failed, in terms a user can act on.
-enum class FailureCategory {
-  None,                  // not a failure
-  NoInternet,            // the connectivity probe got no answer
-  ServerUnreachable,     // the update server: connection refused, time-out or HTTP error status (detail says which)
-  ServerAnswerUnusable,  // an answer came but could not be used (Error_Code_301/401/501, image without version)
-  DeviceDisconnected,    // transfers with the detector failed or it went away
-  DeviceNotRecognized,   // something answered that is not a detector of the family (Error_Code_102/103)
-  WriteRejected,         // the detector did not keep a write: a page read back different
-  NoPermission,          // the detector may not be opened (the udev rule is missing)
-  SelectionRejected,     // the chosen countries could not be built into a database ("Error - 701")
-  Stopped,               // stopped by the user (the program closed)
-  DetectorBusy,          // another program is writing this detector (nothing was written)
-  Internal,              // a failure inside the updater itself
-};
-
-// Stable names for logs and --json: "none", "no-internet", "server-unreachable",
-// "server-answer-unusable", "device-disconnected", "device-not-recognized",
-// "write-rejected", "no-permission", "selection-rejected", "stopped", "internal",
-// "detector-busy".
-const char* categoryName(FailureCategory category);
-
 // One failure as a value: never recovered by parsing the shown text.
 struct Failure {
+  Failure() = default;
+  // Brace-initialised as {category, shown, detail} by most callers; the argument is rarer.
+  Failure(FailureCategory category, std::string shown, std::string detail = {}, std::string argument = {})
+      : category(category), shown(std::move(shown)), detail(std::move(detail)), argument(std::move(argument)) {}
+
   FailureCategory category = FailureCategory::None;
   std::string shown;   // the text the window shows for it (the record's ErrorMessage, or the lower line)
   std::string detail;  // the underlying cause: curl's error, the HTTP status, the transfer that failed
+  std::string argument;  // what the user's texts name for some categories: the HTTP status of ServerHttpStatus
 };
 
 enum class WorkflowKind { Connect, Download };

@@ -23,30 +23,12 @@ constexpr Headed kHeaded[] = {
     {"the device could not be opened: ", "the device could not be opened", "core_cannot_open"},
 };
 
-bool allDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The table's text for `id`; `english` when no loaded table has it.
 QString translated(const char* id, const QString& english) {
   const QString text = qtTrId(id);
   return text == QLatin1String(id) ? english : text;
-}
-
-// The code of "Error_Code_<n>" alone (identification, version reading) or of
-// "Error_Code_<n>/ <name> / <reason> " (server services); empty otherwise.
-std::string_view errorCode(std::string_view text) {
-  constexpr std::string_view kHead = "Error_Code_";
-  if (text.substr(0, kHead.size()) != kHead) return {};
-  const std::string_view rest = text.substr(kHead.size());
-  const std::string_view code = rest.substr(0, rest.find("/ "));
-  return allDigits(code) ? code : std::string_view{};
 }
 
 }  // namespace
@@ -59,11 +41,6 @@ QString shownText(const std::string& coreText) {
       const QString sentence = translated(headed.id, qs(headed.english));
       return sentence == qs(headed.english) ? qs(text) : sentence;
     }
-  }
-  if (const std::string_view code = errorCode(text); !code.empty()) {
-    const QString english = QStringLiteral("Error_Code_%1").arg(qs(code));
-    const QString shown = translated("core_error_code", QStringLiteral("Error_Code_%1")).arg(qs(code));
-    return shown == english ? qs(text) : shown;
   }
   return qs(text);
 }

@@ -3,35 +3,19 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "app/desktop/CoreTexts.h"
 
 namespace zpx::desktop {
 
-QString failureAdvice(FailureCategory category) {
-  switch (category) {
-    case FailureCategory::NoInternet:
-      return qtTrId("ui_fail_no_internet");
-    case FailureCategory::ServerUnreachable:
-    case FailureCategory::ServerAnswerUnusable:
-      return qtTrId("ui_fail_server");
-    case FailureCategory::DeviceDisconnected:
-      return qtTrId("ui_fail_disconnected");
-    case FailureCategory::DeviceNotRecognized:
-      return qtTrId("ui_fail_not_recognized");
-    case FailureCategory::WriteRejected:
-      return qtTrId("ui_fail_write_rejected");
-    case FailureCategory::NoPermission:
-      return qtTrId("ui_fail_no_permission");
-    case FailureCategory::SelectionRejected:
-      return qtTrId("ui_fail_selection");
-    case FailureCategory::DetectorBusy:
-      return qtTrId("ui_fail_detector_busy");
-    case FailureCategory::None:
-    case FailureCategory::Stopped:
-    case FailureCategory::Internal:
-      break;
-  }
-  return qtTrId("ui_fail_internal");
+QString rendered(const UserText& text) {
+  QString shown = qtTrId(text.id.c_str());
+  // Arguments in order, each filling the lowest "%n" left, as QString::arg does.
+  for (const std::string& argument : text.arguments) shown = shown.arg(QString::fromStdString(argument));
+  return shown;
+}
+
+ShownFailure shownFailure(const Failure& failure, WorkflowKind workflow) {
+  const FailureLines lines = failureLines(failure, workflow);
+  return {rendered(lines.happened), rendered(lines.advice)};
 }
 
 namespace {
@@ -56,13 +40,11 @@ QString detailsText(const FailureFacts& facts) {
   }
   addLine(lines, "ui_details_server", facts.server);
   lines << qtTrId(facts.workflow == WorkflowKind::Connect ? "ui_details_stage_connect" : "ui_details_stage_download");
-  // The text as the window shows it, and the core's own value beside it
-  // when the window shows a translation: that is what support searches for.
-  if (!facts.failure.shown.empty()) {
-    const QString shown = shownText(facts.failure.shown);
-    lines << qtTrId("ui_details_error").arg(shown);
-    if (shown != qs(facts.failure.shown)) lines << qtTrId("ui_details_error_value").arg(qs(facts.failure.shown));
+  if (facts.failure.category != FailureCategory::None) {
+    lines << qtTrId("ui_details_happened").arg(shownFailure(facts.failure, facts.workflow).happened);
   }
+  // The record's own error text, as it is: that is what support searches for.
+  if (!facts.failure.shown.empty()) lines << qtTrId("ui_details_error").arg(qs(facts.failure.shown));
   lines << qtTrId("ui_details_category").arg(QString::fromLatin1(categoryName(facts.failure.category)));
   addLine(lines, "ui_details_cause", facts.failure.detail);
   if (!facts.history.isEmpty()) {

@@ -1,18 +1,26 @@
 // What the window tells a driver about a failed update: one sentence in the
-// user's language saying what happened and what to do (the upper line), and
-// the facts a support person needs, as the Details dialog shows them.
+// user's language saying what happened (the upper line), one saying what to
+// do (the lower line), and the facts a support person needs, the record's own
+// error text among them, as the Details dialog shows them.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <string>
 
-#include "app/core/UpdateEvents.h"
+#include "app/core/UserText.h"
 
 namespace zpx::desktop {
 
-// The upper line of a failure screen, by what went wrong.
-QString failureAdvice(FailureCategory category);
+// A core text in the user's language: its translation with the arguments in place.
+QString rendered(const UserText& text);
+
+// The two lines of a failure screen, rendered.
+struct ShownFailure {
+  QString happened;  // upper line
+  QString advice;    // lower line
+};
+ShownFailure shownFailure(const Failure& failure, WorkflowKind workflow);
 
 // What is known about the update that failed. Empty texts are left out.
 struct FailureFacts {

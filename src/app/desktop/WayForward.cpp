@@ -146,7 +146,13 @@ void WayForward::onFinished(const WorkflowFinished& finished) {
 }
 
 void WayForward::showFailure() {
-  ui_.txt_Infomation_upper->setText(failureAdvice(facts_.failure.category));
+  // The workflow's own lines ("Error" over the record's error text) give way
+  // to what happened and what to do; the record's text is in the Details.
+  const ShownFailure shown = shownFailure(facts_.failure, facts_.workflow);
+  ui_.txt_Infomation_upper->setText(shown.happened);
+  ui_.txt_Infomation->setText(shown.advice);
+  // The version texts say it once, not twice.
+  if (facts_.workflow == WorkflowKind::Download) ui_.txt_device_rd_version->clear();
   details_->show();
 }
 

@@ -1,8 +1,8 @@
 // WayForward: what the window offers once an update has ended.
 //
-// A failure screen says in the user's language what happened and what to do
-// (the upper line; the workflow's own error text stays on the lower line) and
-// offers a Details button. The end screen (complete or failed) then stays
+// A failure screen says in the user's language what happened (the upper
+// line) and what to do (the lower line); the workflow's own error text is in
+// the Details, behind a button. The end screen (complete or failed) then stays
 // until the detector is unplugged; after that the window is Ready again with
 // Connect enabled, for the next detector or another try. A detector plugged
 // in while the window is Ready starts nothing: Connect does.

@@ -3,12 +3,20 @@
 #include <cstdint>
 #include <ostream>
 
+#include "Texts.h"
 #include "app/core/JsonText.h"
+#include "app/core/UserText.h"
 
 namespace zpx::terminal {
 namespace {
 
 using json::Object;
+
+std::string failureJson(const Failure& failure, WorkflowKind workflow) {
+  if (failure.category == FailureCategory::None) return json::failure(failure);
+  const FailureLines lines = failureLines(failure, workflow);
+  return json::failure(failure, rendered(lines.happened), rendered(lines.advice));
+}
 
 // The event's own fields after "schema" and "event".
 struct Fields {
@@ -39,13 +47,13 @@ struct Fields {
         .number("seconds_left", e.secondsLeft);
   }
   void operator()(const ComponentFinished& e) const {
-    o.text("component", componentName(e.component)).flag("ok", e.ok).raw("failure", json::failure(e.failure));
+    o.text("component", componentName(e.component)).flag("ok", e.ok).raw("failure", failureJson(e.failure, WorkflowKind::Download));
   }
   void operator()(const DeviceGone& e) const { o.text("detail", e.detail); }
   void operator()(const WorkflowFinished& e) const {
     o.text("workflow", workflowName(e.workflow))
         .text("result", resultName(e.result))
-        .raw("failure", json::failure(e.failure))
+        .raw("failure", failureJson(e.failure, e.workflow))
         .number("seconds", e.seconds);
   }
 };
@@ -75,7 +83,7 @@ std::string jsonDetectorLine(const DetectorSummary& summary) {
     o.raw("gps_after", "null").raw("rd_after", "null");
   }
   return o.text("result", resultName(summary.result))
-      .raw("failure", json::failure(summary.failure))
+      .raw("failure", failureJson(summary.failure, summary.workflow))
       .number("seconds", summary.seconds)
       .done();
 }

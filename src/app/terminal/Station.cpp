@@ -78,6 +78,7 @@ void Station::onEvent(const UpdateEvent& event) {
     summary.seconds = clock_() - startedAt_;
     summary.result = finished->result;
     summary.failure = finished->failure;
+    summary.workflow = finished->workflow;
     if (summary.result == WorkflowResult::Completed) {
       ++counts_.completed;
     } else {
@@ -121,8 +122,7 @@ std::string detectorLine(const DetectorSummary& summary) {
       result = text("cli_station_completed");
       break;
     case WorkflowResult::Failed:
-      result = text("cli_station_failed",
-                    {summary.failure.shown.empty() ? summary.failure.detail : summary.failure.shown});
+      result = text("cli_station_failed", {rendered(failureLines(summary.failure, summary.workflow).happened)});
       break;
     case WorkflowResult::Stopped:
       result = text("cli_station_stopped");

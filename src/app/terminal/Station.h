@@ -25,6 +25,7 @@ struct DetectorSummary {
   double seconds = 0;                            // from found to its result
   WorkflowResult result = WorkflowResult::Completed;
   Failure failure;  // category None when completed
+  WorkflowKind workflow = WorkflowKind::Connect;  // the workflow that ended the run
 };
 
 struct SessionCounts {

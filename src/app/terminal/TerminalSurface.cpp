@@ -7,6 +7,7 @@
 
 #include "Texts.h"
 #include "app/core/FixedTexts.h"
+#include "app/core/UserText.h"
 #include "database/SelectionDBViewController.h"
 
 namespace zpx::terminal {
@@ -188,6 +189,8 @@ void TerminalSurface::setUpperText(const std::string& text) {
     const bool success = text == windowText("str_download_success");
     if (text == windowText("str_download_fail")) failed_ = true;
     if (success || failed_) writing_ = false;
+    // A failure screen's own lines give way to showFailure()'s.
+    if (failed_) return;
     if (!isBlankText(text)) report(inLanguage(text), red_ ? Colour::Red : Colour::Bold, success && !options_.station);
   });
 }
@@ -196,6 +199,7 @@ void TerminalSurface::setLowerText(const std::string& text) {
   apply([&] {
     if (isPercentText(text) || text == lower_) return;
     lower_ = text;
+    if (failed_) return;
     if (!isBlankText(text)) report("  " + inLanguage(text), red_ ? Colour::Red : Colour::Plain);
   });
 }
@@ -226,10 +230,11 @@ void TerminalSurface::setDevicePanel(bool hidden, const std::string& name, const
         writing_ = false;
         break;
       case VersionState::Fail:
-        colour = Colour::Red;
+        // "Update Failed" for both versions: the failure's own lines say it once.
         failed_ = true;
         writing_ = false;
-        break;
+        devicePanel_ = text;
+        return;
     }
     if (text == devicePanel_) return;
     devicePanel_ = text;
@@ -274,6 +279,34 @@ void TerminalSurface::setCheckbox(bool hidden, bool ticked, bool changeable, con
     checkboxLine_ = shown;
     report(shown, Colour::Plain);
   });
+}
+
+void TerminalSurface::showFailure(const Failure& failure, WorkflowKind workflow) {
+  apply([&] {
+    const FailureLines lines = failureLines(failure, workflow);
+    failed_ = true;
+    writing_ = false;
+    report(rendered(lines.happened), Colour::Red);
+    report("  " + rendered(lines.advice), Colour::Red);
+    // The record's own text, for whoever reports the failure.
+    if (!failure.shown.empty()) report("  " + text("cli_failure_detail", {inLanguage(failure.shown)}), Colour::Plain);
+  });
+}
+
+std::shared_ptr<UpdateObserver> TerminalSurface::failureObserver() {
+  // Shows each failed workflow's lines; the surface outlives every workflow.
+  class Observer : public UpdateObserver {
+   public:
+    explicit Observer(TerminalSurface& surface) : surface_(surface) {}
+    void onEvent(const UpdateEvent& event) override {
+      const auto* finished = std::get_if<WorkflowFinished>(&event);
+      if (finished && finished->result == WorkflowResult::Failed) surface_.showFailure(finished->failure, finished->workflow);
+    }
+
+   private:
+    TerminalSurface& surface_;
+  };
+  return std::make_shared<Observer>(*this);
 }
 
 void TerminalSurface::setInfoLinesRed() {

@@ -22,6 +22,7 @@
 
 #include "MainLoop.h"
 #include "SheetAnswer.h"
+#include "app/core/UpdateEvents.h"
 #include "app/core/WindowSurface.h"
 
 namespace zpx::terminal {
@@ -85,6 +86,12 @@ class TerminalSurface : public WindowSurface {
   std::string localized(const std::string& key) override;
   void presentSelectionSheet(std::shared_ptr<SelectionDBViewController> sheet) override;
 
+  // A failed workflow's lines: what happened, what to do, and the record's
+  // error text as a detail. The workflow's own failure lines ("Error" over
+  // that text) are not printed (any thread).
+  void showFailure(const Failure& failure, WorkflowKind workflow);
+  // An observer that calls showFailure() for every failed workflow.
+  std::shared_ptr<UpdateObserver> failureObserver();
   // A line of the front end's own (any thread).
   void note(const std::string& line);
   // The run's final result line, shown quietly too (any thread).

@@ -56,8 +56,16 @@ std::string windowText(std::string_view key) {
   return text(key);
 }
 
+std::string rendered(const UserText& shown) {
+  const std::vector<std::string_view> args(shown.arguments.begin(), shown.arguments.end());
+  return substitute(windowText(shown.id), args);
+}
+
 std::string substitute(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
-  const std::vector<std::string_view> args(arguments);
+  return substitute(pattern, std::vector<std::string_view>(arguments));
+}
+
+std::string substitute(std::string_view pattern, const std::vector<std::string_view>& args) {
   std::string out;
   out.reserve(pattern.size());
   for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -10,6 +10,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/core/UserText.h"
 
 namespace zpx::terminal {
 
@@ -29,7 +32,12 @@ std::string text(std::string_view id, std::initializer_list<std::string_view> ar
 // The window key's text as the terminal shows it (its "cli_" variant when there is one).
 std::string windowText(std::string_view key);
 
+// A core text in the current language (its "cli_" variant when there is one),
+// the arguments in place.
+std::string rendered(const UserText& text);
+
 // "%1".."%9" in `pattern` replaced by the arguments; other "%" kept.
 std::string substitute(std::string_view pattern, std::initializer_list<std::string_view> arguments);
+std::string substitute(std::string_view pattern, const std::vector<std::string_view>& arguments);
 
 }  // namespace zpx::terminal

@@ -24,8 +24,8 @@
         <translation>Connecting to the update server…</translation>
     </message>
     <message id="str_check_internet">
-        <source>No internet connection. Check your network and start the updater again.</source>
-        <translation>No internet connection. Check your network and start the updater again.</translation>
+        <source>No internet connection.</source>
+        <translation>No internet connection.</translation>
     </message>
     <message id="str_clickDownload">
         <source>Your detector is ready. Press Download to update it.</source>
@@ -475,8 +475,8 @@
         <translation>Ready to update.</translation>
     </message>
     <message id="cli_str_check_internet">
-        <source>No internet connection: check the network and try again.</source>
-        <translation>No internet connection: check the network and try again.</translation>
+        <source>No internet connection.</source>
+        <translation>No internet connection.</translation>
     </message>
     <message id="cli_detector">
         <source>Detector %1</source>
@@ -865,6 +865,262 @@
     <message id="cli_no_sleep_inhibitor">
         <source>the system is not kept from sleeping during the write: %1</source>
         <translation>the system is not kept from sleeping during the write: %1</translation>
+    </message>
+    <message id="fail_no_internet">
+        <source>This computer is not connected to the internet.</source>
+        <translation>This computer is not connected to the internet.</translation>
+    </message>
+    <message id="fail_no_internet_advice">
+        <source>Connect it to the internet, then unplug the detector to start again.</source>
+        <translation>Connect it to the internet, then unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_no_internet_advice">
+        <source>Connect it to the internet and run zpx-update again.</source>
+        <translation>Connect it to the internet and run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_unreachable">
+        <source>The update server cannot be reached.</source>
+        <translation>The update server cannot be reached.</translation>
+    </message>
+    <message id="fail_server_unreachable_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Try again later: unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_unreachable_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Try again later: run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_name_not_resolved">
+        <source>The address of the update server could not be found.</source>
+        <translation>The address of the update server could not be found.</translation>
+    </message>
+    <message id="fail_server_name_not_resolved_advice">
+        <source>Check the network settings of this computer, then unplug the detector to start again.</source>
+        <translation>Check the network settings of this computer, then unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_name_not_resolved_advice">
+        <source>Check the network settings of this computer and run zpx-update again.</source>
+        <translation>Check the network settings of this computer and run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_refused">
+        <source>The update server refused the connection.</source>
+        <translation>The update server refused the connection.</translation>
+    </message>
+    <message id="fail_server_refused_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Try again later: unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_refused_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Try again later: run zpx-update again.</translation>
+    </message>
+    <message id="fail_tls_untrusted">
+        <source>This computer does not trust the certificate of the update server.</source>
+        <translation>This computer does not trust the certificate of the update server.</translation>
+    </message>
+    <message id="fail_tls_untrusted_advice">
+        <source>If your network inspects secure connections, name its certificate file in SSL_CERT_FILE, then unplug the detector to start again.</source>
+        <translation>If your network inspects secure connections, name its certificate file in SSL_CERT_FILE, then unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_tls_untrusted_advice">
+        <source>If your network inspects secure connections, name its certificate file in SSL_CERT_FILE and run zpx-update again.</source>
+        <translation>If your network inspects secure connections, name its certificate file in SSL_CERT_FILE and run zpx-update again.</translation>
+    </message>
+    <message id="fail_tls_name_mismatch">
+        <source>The certificate of the update server was issued for another name.</source>
+        <translation>The certificate of the update server was issued for another name.</translation>
+    </message>
+    <message id="fail_tls_name_mismatch_advice">
+        <source>Try again from another network: unplug the detector to start again.</source>
+        <translation>Try again from another network: unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_tls_name_mismatch_advice">
+        <source>Try again from another network: run zpx-update again.</source>
+        <translation>Try again from another network: run zpx-update again.</translation>
+    </message>
+    <message id="fail_tls_expired">
+        <source>The certificate of the update server has expired or is not valid yet.</source>
+        <translation>The certificate of the update server has expired or is not valid yet.</translation>
+    </message>
+    <message id="fail_tls_expired_advice">
+        <source>Check the date and time of this computer, then unplug the detector to start again.</source>
+        <translation>Check the date and time of this computer, then unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_tls_expired_advice">
+        <source>Check the date and time of this computer and run zpx-update again.</source>
+        <translation>Check the date and time of this computer and run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_timed_out">
+        <source>The update server did not answer in time.</source>
+        <translation>The update server did not answer in time.</translation>
+    </message>
+    <message id="fail_server_timed_out_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Try again later: unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_timed_out_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Try again later: run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_stalled">
+        <source>The update server stopped sending data.</source>
+        <translation>The update server stopped sending data.</translation>
+    </message>
+    <message id="fail_server_stalled_advice">
+        <source>Check the network connection, then unplug the detector to start again.</source>
+        <translation>Check the network connection, then unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_stalled_advice">
+        <source>Check the network connection and run zpx-update again.</source>
+        <translation>Check the network connection and run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_http_status">
+        <source>The update server answered with error %1.</source>
+        <translation>The update server answered with error %1.</translation>
+    </message>
+    <message id="fail_server_http_status_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Try again later: unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_http_status_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Try again later: run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_broken_off">
+        <source>The connection to the update server broke off.</source>
+        <translation>The connection to the update server broke off.</translation>
+    </message>
+    <message id="fail_server_broken_off_advice">
+        <source>Check the network connection, then unplug the detector to start again.</source>
+        <translation>Check the network connection, then unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_broken_off_advice">
+        <source>Check the network connection and run zpx-update again.</source>
+        <translation>Check the network connection and run zpx-update again.</translation>
+    </message>
+    <message id="fail_server_answer_unusable">
+        <source>The update server sent an answer the updater cannot use.</source>
+        <translation>The update server sent an answer the updater cannot use.</translation>
+    </message>
+    <message id="fail_server_answer_unusable_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Try again later: unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_server_answer_unusable_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Try again later: run zpx-update again.</translation>
+    </message>
+    <message id="fail_device_disconnected">
+        <source>The detector was disconnected.</source>
+        <translation>The detector was disconnected.</translation>
+    </message>
+    <message id="fail_device_disconnected_advice">
+        <source>Plug it in and press Connect.</source>
+        <translation>Plug it in and press Connect.</translation>
+    </message>
+    <message id="cli_fail_device_disconnected_advice">
+        <source>Plug it in and run zpx-update again.</source>
+        <translation>Plug it in and run zpx-update again.</translation>
+    </message>
+    <message id="fail_device_not_recognized">
+        <source>The device did not answer as a ZPX detector.</source>
+        <translation>The device did not answer as a ZPX detector.</translation>
+    </message>
+    <message id="fail_device_not_recognized_advice">
+        <source>Unplug it and plug in the detector again.</source>
+        <translation>Unplug it and plug in the detector again.</translation>
+    </message>
+    <message id="cli_fail_device_not_recognized_advice">
+        <source>Unplug it, plug in the detector and run zpx-update again.</source>
+        <translation>Unplug it, plug in the detector and run zpx-update again.</translation>
+    </message>
+    <message id="fail_write_rejected">
+        <source>The detector did not keep what was written into it.</source>
+        <translation>The detector did not keep what was written into it.</translation>
+    </message>
+    <message id="fail_write_rejected_advice">
+        <source>Unplug the detector, plug it in again and press Connect.</source>
+        <translation>Unplug the detector, plug it in again and press Connect.</translation>
+    </message>
+    <message id="cli_fail_write_rejected_advice">
+        <source>Unplug the detector, plug it in again and run zpx-update again.</source>
+        <translation>Unplug the detector, plug it in again and run zpx-update again.</translation>
+    </message>
+    <message id="fail_no_permission">
+        <source>This user may not open the detector.</source>
+        <translation>This user may not open the detector.</translation>
+    </message>
+    <message id="fail_no_permission_advice">
+        <source>Install the package's udev rule, then unplug the detector and plug it in again.</source>
+        <translation>Install the package's udev rule, then unplug the detector and plug it in again.</translation>
+    </message>
+    <message id="cli_fail_no_permission_advice">
+        <source>Install the package's udev rule, plug the detector in again and run zpx-update again.</source>
+        <translation>Install the package's udev rule, plug the detector in again and run zpx-update again.</translation>
+    </message>
+    <message id="fail_selection_rejected">
+        <source>The chosen countries could not be prepared for the detector.</source>
+        <translation>The chosen countries could not be prepared for the detector.</translation>
+    </message>
+    <message id="fail_selection_rejected_advice">
+        <source>Unplug the detector to start again, and choose fewer countries.</source>
+        <translation>Unplug the detector to start again, and choose fewer countries.</translation>
+    </message>
+    <message id="cli_fail_selection_rejected_advice">
+        <source>Run zpx-update again and choose fewer countries.</source>
+        <translation>Run zpx-update again and choose fewer countries.</translation>
+    </message>
+    <message id="fail_stopped">
+        <source>The update was stopped.</source>
+        <translation>The update was stopped.</translation>
+    </message>
+    <message id="fail_stopped_advice">
+        <source>Start the updater again to finish it.</source>
+        <translation>Start the updater again to finish it.</translation>
+    </message>
+    <message id="cli_fail_stopped_advice">
+        <source>Run zpx-update again to finish it.</source>
+        <translation>Run zpx-update again to finish it.</translation>
+    </message>
+    <message id="fail_internal">
+        <source>The update stopped because of an error in the updater.</source>
+        <translation>The update stopped because of an error in the updater.</translation>
+    </message>
+    <message id="fail_internal_advice">
+        <source>Unplug the detector to start again.</source>
+        <translation>Unplug the detector to start again.</translation>
+    </message>
+    <message id="cli_fail_internal_advice">
+        <source>Run zpx-update again.</source>
+        <translation>Run zpx-update again.</translation>
+    </message>
+    <message id="fail_download_advice">
+        <source>The detector may not work until it is updated again: unplug it, plug it in again and press Connect.</source>
+        <translation>The detector may not work until it is updated again: unplug it, plug it in again and press Connect.</translation>
+    </message>
+    <message id="cli_fail_download_advice">
+        <source>The detector may not work until it is updated again: keep it plugged in and run zpx-update again.</source>
+        <translation>The detector may not work until it is updated again: keep it plugged in and run zpx-update again.</translation>
+    </message>
+    <message id="cli_failure_detail">
+        <source>Details: %1</source>
+        <translation>Details: %1</translation>
+    </message>
+    <message id="ui_details_happened">
+        <source>What happened: %1</source>
+        <translation>What happened: %1</translation>
+    </message>
+    <message id="fail_detector_busy">
+        <source>Another program is writing this detector.</source>
+        <translation>Another program is writing this detector.</translation>
+    </message>
+    <message id="fail_detector_busy_advice">
+        <source>Wait until it has finished, then unplug the detector and connect it again.</source>
+        <translation>Wait until it has finished, then unplug the detector and connect it again.</translation>
+    </message>
+    <message id="cli_fail_detector_busy_advice">
+        <source>Wait until it has finished, then run zpx-update again.</source>
+        <translation>Wait until it has finished, then run zpx-update again.</translation>
     </message>
 </context>
 </TS>

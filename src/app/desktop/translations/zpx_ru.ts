@@ -24,8 +24,8 @@
         <translation>Подключение к серверу обновлений…</translation>
     </message>
     <message id="str_check_internet">
-        <source>No internet connection. Check your network and start the updater again.</source>
-        <translation>Нет подключения к интернету. Проверьте сеть и запустите программу снова.</translation>
+        <source>No internet connection.</source>
+        <translation>Нет подключения к интернету.</translation>
     </message>
     <message id="str_clickDownload">
         <source>Your detector is ready. Press Download to update it.</source>
@@ -475,8 +475,8 @@
         <translation>Детектор готов к обновлению.</translation>
     </message>
     <message id="cli_str_check_internet">
-        <source>No internet connection: check the network and try again.</source>
-        <translation>Нет подключения к интернету: проверьте сеть и попробуйте снова.</translation>
+        <source>No internet connection.</source>
+        <translation>Нет подключения к интернету.</translation>
     </message>
     <message id="cli_detector">
         <source>Detector %1</source>
@@ -865,6 +865,262 @@
     <message id="cli_no_sleep_inhibitor">
         <source>the system is not kept from sleeping during the write: %1</source>
         <translation>система не защищена от перехода в сон во время записи: %1</translation>
+    </message>
+    <message id="fail_no_internet">
+        <source>This computer is not connected to the internet.</source>
+        <translation>Компьютер не подключён к интернету.</translation>
+    </message>
+    <message id="fail_no_internet_advice">
+        <source>Connect it to the internet, then unplug the detector to start again.</source>
+        <translation>Подключите его к интернету, затем отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_no_internet_advice">
+        <source>Connect it to the internet and run zpx-update again.</source>
+        <translation>Подключите его к интернету и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_unreachable">
+        <source>The update server cannot be reached.</source>
+        <translation>Сервер обновлений недоступен.</translation>
+    </message>
+    <message id="fail_server_unreachable_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Повторите попытку позже: отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_unreachable_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Повторите попытку позже: снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_name_not_resolved">
+        <source>The address of the update server could not be found.</source>
+        <translation>Не удалось найти адрес сервера обновлений.</translation>
+    </message>
+    <message id="fail_server_name_not_resolved_advice">
+        <source>Check the network settings of this computer, then unplug the detector to start again.</source>
+        <translation>Проверьте сетевые настройки компьютера, затем отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_name_not_resolved_advice">
+        <source>Check the network settings of this computer and run zpx-update again.</source>
+        <translation>Проверьте сетевые настройки компьютера и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_refused">
+        <source>The update server refused the connection.</source>
+        <translation>Сервер обновлений отклонил соединение.</translation>
+    </message>
+    <message id="fail_server_refused_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Повторите попытку позже: отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_refused_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Повторите попытку позже: снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_tls_untrusted">
+        <source>This computer does not trust the certificate of the update server.</source>
+        <translation>Компьютер не доверяет сертификату сервера обновлений.</translation>
+    </message>
+    <message id="fail_tls_untrusted_advice">
+        <source>If your network inspects secure connections, name its certificate file in SSL_CERT_FILE, then unplug the detector to start again.</source>
+        <translation>Если ваша сеть проверяет защищённые соединения, укажите файл её сертификата в переменной SSL_CERT_FILE, затем отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_tls_untrusted_advice">
+        <source>If your network inspects secure connections, name its certificate file in SSL_CERT_FILE and run zpx-update again.</source>
+        <translation>Если ваша сеть проверяет защищённые соединения, укажите файл её сертификата в переменной SSL_CERT_FILE и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_tls_name_mismatch">
+        <source>The certificate of the update server was issued for another name.</source>
+        <translation>Сертификат сервера обновлений выдан на другое имя.</translation>
+    </message>
+    <message id="fail_tls_name_mismatch_advice">
+        <source>Try again from another network: unplug the detector to start again.</source>
+        <translation>Повторите попытку из другой сети: отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_tls_name_mismatch_advice">
+        <source>Try again from another network: run zpx-update again.</source>
+        <translation>Повторите попытку из другой сети: снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_tls_expired">
+        <source>The certificate of the update server has expired or is not valid yet.</source>
+        <translation>Срок действия сертификата сервера обновлений истёк или ещё не начался.</translation>
+    </message>
+    <message id="fail_tls_expired_advice">
+        <source>Check the date and time of this computer, then unplug the detector to start again.</source>
+        <translation>Проверьте дату и время на компьютере, затем отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_tls_expired_advice">
+        <source>Check the date and time of this computer and run zpx-update again.</source>
+        <translation>Проверьте дату и время на компьютере и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_timed_out">
+        <source>The update server did not answer in time.</source>
+        <translation>Сервер обновлений не ответил вовремя.</translation>
+    </message>
+    <message id="fail_server_timed_out_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Повторите попытку позже: отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_timed_out_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Повторите попытку позже: снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_stalled">
+        <source>The update server stopped sending data.</source>
+        <translation>Сервер обновлений перестал передавать данные.</translation>
+    </message>
+    <message id="fail_server_stalled_advice">
+        <source>Check the network connection, then unplug the detector to start again.</source>
+        <translation>Проверьте подключение к сети, затем отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_stalled_advice">
+        <source>Check the network connection and run zpx-update again.</source>
+        <translation>Проверьте подключение к сети и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_http_status">
+        <source>The update server answered with error %1.</source>
+        <translation>Сервер обновлений ответил ошибкой %1.</translation>
+    </message>
+    <message id="fail_server_http_status_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Повторите попытку позже: отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_http_status_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Повторите попытку позже: снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_broken_off">
+        <source>The connection to the update server broke off.</source>
+        <translation>Соединение с сервером обновлений прервалось.</translation>
+    </message>
+    <message id="fail_server_broken_off_advice">
+        <source>Check the network connection, then unplug the detector to start again.</source>
+        <translation>Проверьте подключение к сети, затем отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_broken_off_advice">
+        <source>Check the network connection and run zpx-update again.</source>
+        <translation>Проверьте подключение к сети и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_server_answer_unusable">
+        <source>The update server sent an answer the updater cannot use.</source>
+        <translation>Сервер обновлений прислал ответ, который программа не может использовать.</translation>
+    </message>
+    <message id="fail_server_answer_unusable_advice">
+        <source>Try again later: unplug the detector to start again.</source>
+        <translation>Повторите попытку позже: отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_server_answer_unusable_advice">
+        <source>Try again later: run zpx-update again.</source>
+        <translation>Повторите попытку позже: снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_device_disconnected">
+        <source>The detector was disconnected.</source>
+        <translation>Детектор отключился.</translation>
+    </message>
+    <message id="fail_device_disconnected_advice">
+        <source>Plug it in and press Connect.</source>
+        <translation>Подключите его и нажмите «Подключить».</translation>
+    </message>
+    <message id="cli_fail_device_disconnected_advice">
+        <source>Plug it in and run zpx-update again.</source>
+        <translation>Подключите его и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_device_not_recognized">
+        <source>The device did not answer as a ZPX detector.</source>
+        <translation>Устройство не отвечает как детектор ZPX.</translation>
+    </message>
+    <message id="fail_device_not_recognized_advice">
+        <source>Unplug it and plug in the detector again.</source>
+        <translation>Отсоедините его и подключите детектор заново.</translation>
+    </message>
+    <message id="cli_fail_device_not_recognized_advice">
+        <source>Unplug it, plug in the detector and run zpx-update again.</source>
+        <translation>Отсоедините его, подключите детектор и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_write_rejected">
+        <source>The detector did not keep what was written into it.</source>
+        <translation>Детектор не сохранил записанные данные.</translation>
+    </message>
+    <message id="fail_write_rejected_advice">
+        <source>Unplug the detector, plug it in again and press Connect.</source>
+        <translation>Отсоедините детектор, подключите его снова и нажмите «Подключить».</translation>
+    </message>
+    <message id="cli_fail_write_rejected_advice">
+        <source>Unplug the detector, plug it in again and run zpx-update again.</source>
+        <translation>Отсоедините детектор, подключите его заново и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_no_permission">
+        <source>This user may not open the detector.</source>
+        <translation>Нет прав на доступ к детектору.</translation>
+    </message>
+    <message id="fail_no_permission_advice">
+        <source>Install the package's udev rule, then unplug the detector and plug it in again.</source>
+        <translation>Установите правило udev из пакета, затем отсоедините детектор и подключите его снова.</translation>
+    </message>
+    <message id="cli_fail_no_permission_advice">
+        <source>Install the package's udev rule, plug the detector in again and run zpx-update again.</source>
+        <translation>Установите правило udev из пакета, подключите детектор заново и снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_selection_rejected">
+        <source>The chosen countries could not be prepared for the detector.</source>
+        <translation>Выбранные страны не удалось подготовить для детектора.</translation>
+    </message>
+    <message id="fail_selection_rejected_advice">
+        <source>Unplug the detector to start again, and choose fewer countries.</source>
+        <translation>Отсоедините детектор, чтобы начать заново, и выберите меньше стран.</translation>
+    </message>
+    <message id="cli_fail_selection_rejected_advice">
+        <source>Run zpx-update again and choose fewer countries.</source>
+        <translation>Снова запустите zpx-update и выберите меньше стран.</translation>
+    </message>
+    <message id="fail_stopped">
+        <source>The update was stopped.</source>
+        <translation>Обновление остановлено.</translation>
+    </message>
+    <message id="fail_stopped_advice">
+        <source>Start the updater again to finish it.</source>
+        <translation>Запустите программу обновления снова, чтобы завершить его.</translation>
+    </message>
+    <message id="cli_fail_stopped_advice">
+        <source>Run zpx-update again to finish it.</source>
+        <translation>Снова запустите zpx-update, чтобы завершить его.</translation>
+    </message>
+    <message id="fail_internal">
+        <source>The update stopped because of an error in the updater.</source>
+        <translation>Обновление остановлено из-за ошибки в программе.</translation>
+    </message>
+    <message id="fail_internal_advice">
+        <source>Unplug the detector to start again.</source>
+        <translation>Отсоедините детектор, чтобы начать заново.</translation>
+    </message>
+    <message id="cli_fail_internal_advice">
+        <source>Run zpx-update again.</source>
+        <translation>Снова запустите zpx-update.</translation>
+    </message>
+    <message id="fail_download_advice">
+        <source>The detector may not work until it is updated again: unplug it, plug it in again and press Connect.</source>
+        <translation>Детектор может не работать, пока его не обновят заново: отсоедините его, подключите снова и нажмите «Подключить».</translation>
+    </message>
+    <message id="cli_fail_download_advice">
+        <source>The detector may not work until it is updated again: keep it plugged in and run zpx-update again.</source>
+        <translation>Детектор может не работать, пока его не обновят заново: не отсоединяйте его и снова запустите zpx-update.</translation>
+    </message>
+    <message id="cli_failure_detail">
+        <source>Details: %1</source>
+        <translation>Подробности: %1</translation>
+    </message>
+    <message id="ui_details_happened">
+        <source>What happened: %1</source>
+        <translation>Что произошло: %1</translation>
+    </message>
+    <message id="fail_detector_busy">
+        <source>Another program is writing this detector.</source>
+        <translation>Другая программа уже записывает этот детектор.</translation>
+    </message>
+    <message id="fail_detector_busy_advice">
+        <source>Wait until it has finished, then unplug the detector and connect it again.</source>
+        <translation>Дождитесь окончания, затем отключите детектор и подключите его снова.</translation>
+    </message>
+    <message id="cli_fail_detector_busy_advice">
+        <source>Wait until it has finished, then run zpx-update again.</source>
+        <translation>Дождитесь окончания и снова запустите zpx-update.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,34 @@
+#include "app/core/UserText.h"
+
+namespace zpx {
+namespace {
+
+// "fail_<category>" with the name's dashes as underscores.
+std::string categoryId(FailureCategory category) {
+  std::string id = "fail_";
+  for (const char* c = categoryName(category); *c; ++c) id += *c == '-' ? '_' : *c;
+  return id;
+}
+
+// A Download that failed may have left part of an update on the detector.
+bool mayHaveWritten(FailureCategory category) {
+  return category != FailureCategory::SelectionRejected && category != FailureCategory::DetectorBusy &&
+         category != FailureCategory::None;
+}
+
+}  // namespace
+
+FailureLines failureLines(const Failure& failure, WorkflowKind workflow) {
+  const FailureCategory category =
+      failure.category == FailureCategory::None ? FailureCategory::Internal : failure.category;
+  FailureLines lines;
+  lines.happened.id = categoryId(category);
+  if (category == FailureCategory::ServerHttpStatus) {
+    lines.happened.arguments.push_back(failure.argument.empty() ? std::string("?") : failure.argument);
+  }
+  lines.advice.id = workflow == WorkflowKind::Download && mayHaveWritten(category) ? std::string("fail_download_advice")
+                                                                                   : categoryId(category) + "_advice";
+  return lines;
+}
+
+}  // namespace zpx
