@@ -866,5 +866,17 @@
         <source>the system is not kept from sleeping during the write: %1</source>
         <translation>the system is not kept from sleeping during the write: %1</translation>
     </message>
+    <message id="cli_no_system_bus">
+        <source>no system bus (%1)</source>
+        <translation>no system bus (%1)</translation>
+    </message>
+    <message id="cli_no_logind">
+        <source>logind refused or is missing (%1)</source>
+        <translation>logind refused or is missing (%1)</translation>
+    </message>
+    <message id="cli_no_inhibitor_lock">
+        <source>logind's answer held no lock</source>
+        <translation>logind's answer held no lock</translation>
+    </message>
 </context>
 </TS>

@@ -866,5 +866,17 @@
         <source>the system is not kept from sleeping during the write: %1</source>
         <translation>система не защищена от перехода в сон во время записи: %1</translation>
     </message>
+    <message id="cli_no_system_bus">
+        <source>no system bus (%1)</source>
+        <translation>нет системной шины (%1)</translation>
+    </message>
+    <message id="cli_no_logind">
+        <source>logind refused or is missing (%1)</source>
+        <translation>logind отказал или недоступен (%1)</translation>
+    </message>
+    <message id="cli_no_inhibitor_lock">
+        <source>logind's answer held no lock</source>
+        <translation>ответ logind не содержит блокировки</translation>
+    </message>
 </context>
 </TS>
