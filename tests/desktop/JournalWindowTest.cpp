@@ -33,7 +33,9 @@ fs::path freshFolder(const QString& name) {
 int journalFiles(const fs::path& folder) {
   int count = 0;
   if (!fs::exists(folder)) return 0;
-  for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().filename().string().rfind("journal-", 0) == 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    count += entry.path().filename().string().rfind("journal-", 0) == 0;
+  }
   return count;
 }
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -86,10 +85,7 @@ void HistoryLog::onEvent(const UpdateEvent& event) {
     } else if (auto* e = std::get_if<ComponentStarted>(&event)) {
       cut_ = WriteCut{e->component, 0, plan_ ? plan_->at(e->component).pages : 0};
     } else if (auto* e = std::get_if<PageProgress>(&event)) {
-      if (cut_ && cut_->component == e->component && e->componentBytesTotal > 0) {
-        cut_->page = std::min(cut_->pages, (e->componentBytesWritten * cut_->pages + e->componentBytesTotal - 1) /
-                                               e->componentBytesTotal);
-      }
+      if (cut_ && cut_->component == e->component) cut_->page = pagesWritten(*e, cut_->pages);
     } else if (auto* e = std::get_if<WorkflowFinished>(&event)) {
       Failure failure = e->failure;
       if (e->result == WorkflowResult::Stopped && !stopWhy_.empty()) failure.detail = "stopped: " + stopWhy_;
@@ -134,7 +130,8 @@ void HistoryLog::interrupted(const JournalState& journal) {
       .text("port", journal.port)
       .raw("versions_before", versionsJson(journal.gpsBefore, journal.rdBefore))
       .text("result", "interrupted")
-      .raw("reason", journal.stopped.empty() ? "null" : json::Object().text("detail", "stopped: " + journal.stopped).done())
+      .raw("reason",
+           journal.stopped.empty() ? "null" : json::Object().text("detail", "stopped: " + journal.stopped).done())
       .raw("cut", journal.writing ? cutJson(*journal.writing) : "null")
       .count("pid", journal.pid)
       .text("found_by", options_.frontEnd)

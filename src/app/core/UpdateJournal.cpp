@@ -83,7 +83,9 @@ std::optional<std::string> makeFolder(const std::filesystem::path& folder) {
   std::filesystem::path made;
   for (const auto& part : folder) {
     made /= part;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return "cannot make " + made.string() + ": " + errorText(errno);
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+      return "cannot make " + made.string() + ": " + errorText(errno);
+    }
   }
   return std::nullopt;
 }
@@ -129,6 +131,12 @@ std::vector<std::string> namesWithPrefix(const std::filesystem::path& folder, co
 }
 
 }  // namespace
+
+std::uint64_t pagesWritten(const PageProgress& progress, std::uint64_t pages) {
+  const std::uint64_t total = progress.componentBytesTotal;
+  if (total == 0 || pages == 0) return 0;
+  return std::min(pages, (progress.componentBytesWritten * pages + total - 1) / total);
+}
 
 std::string journalText(const JournalState& s) {
   std::string out(kFirstLine);
@@ -220,7 +228,9 @@ UpdateJournal::~UpdateJournal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string UpdateJournal::key() const { return fileKey(state_.port, state_.keyword.empty() ? state_.model : state_.keyword); }
+std::string UpdateJournal::key() const {
+  return fileKey(state_.port, state_.keyword.empty() ? state_.model : state_.keyword);
+}
 
 void UpdateJournal::fail(const std::string& reason) {
   if (reported_) return;
@@ -391,10 +401,7 @@ void UpdateJournal::onEvent(const UpdateEvent& event) {
     rewrite(true);
   } else if (auto* e = std::get_if<PageProgress>(&event)) {
     if (!downloading_ || !state_.writing || state_.writing->component != e->component) return;
-    // Pages are whole: the count of bytes over the page size, as the plan counts them.
-    const std::uint64_t total = e->componentBytesTotal;
-    const std::uint64_t pages = state_.writing->pages;
-    if (total > 0 && pages > 0) state_.writing->page = std::min(pages, (e->componentBytesWritten * pages + total - 1) / total);
+    state_.writing->page = pagesWritten(*e, state_.writing->pages);
     rewrite(false);
   } else if (auto* e = std::get_if<WorkflowFinished>(&event)) {
     if (e->workflow == WorkflowKind::Download) release(e->result == WorkflowResult::Completed);

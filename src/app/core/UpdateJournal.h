@@ -59,6 +59,9 @@ struct JournalState {
   std::string stopped;       // why the program was stopping it ("hang-up"); empty when it was not
 };
 
+// The pages of a component read back so far, of `pages` (its last page may be short).
+std::uint64_t pagesWritten(const PageProgress& progress, std::uint64_t pages);
+
 std::string journalText(const JournalState& state);
 // Nothing when the text is not a journal (foreign, cut short, too large).
 std::optional<JournalState> parseJournal(std::string_view text);

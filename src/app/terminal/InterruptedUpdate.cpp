@@ -25,12 +25,14 @@ std::string interruptedText(const JournalState& journal) {
   const std::string date =
       text("journal_date", {text("journal_month_" + std::to_string(local.tm_mon + 1)), std::to_string(local.tm_mday)});
   const std::string model = journal.model + journal.edition;
-  // A journal written before the first component began names none.
-  const std::string what = journal.writing ? cutText(*journal.writing)
-                                           : text("journal_component_" + std::string(componentName(
-                                                                            journal.components.empty()
-                                                                                ? Component::Rd
-                                                                                : journal.components.front().component)));
+  // A journal written before the first component began names the first one to come.
+  std::string what;
+  if (journal.writing) {
+    what = cutText(*journal.writing);
+  } else {
+    const Component first = journal.components.empty() ? Component::Rd : journal.components.front().component;
+    what = text(std::string("journal_component_") + componentName(first));
+  }
   return text("journal_interrupted", {model, date, clock, what});
 }
 
@@ -41,7 +43,8 @@ std::string jsonInterruptedLine(const JournalState& journal) {
       .text("model", journal.model)
       .text("edition", journal.edition)
       .text("port", journal.port)
-      .text("time", HistoryLog::isoTime(std::chrono::system_clock::from_time_t(static_cast<std::time_t>(journal.started))))
+      .text("time",
+            HistoryLog::isoTime(std::chrono::system_clock::from_time_t(static_cast<std::time_t>(journal.started))))
       .text("program", journal.program)
       .count("pid", journal.pid)
       .text("stopped", journal.stopped);

@@ -1,8 +1,8 @@
-// What an interrupt (Ctrl-C, SIGTERM) does to a running zpx-update.
+// What an interrupt (Ctrl-C, SIGTERM, SIGHUP) does to a running zpx-update.
 //
 // Stopping while the detector is being written may leave it unusable, so the
 // first Ctrl-C of a write only warns; the next one stops. A termination
-// request (SIGTERM) is never held back.
+// request (SIGTERM, or SIGHUP when the terminal goes away) is never held back.
 #pragma once
 
 namespace zpx::terminal {

@@ -47,7 +47,7 @@ bool LogindInhibitor::take() {
   sd_bus* bus = nullptr;
   int r = openBus(busAddress_, &bus);
   if (r < 0) {
-    warnOnce("no system bus (" + errorText(r) + ")");
+    warnOnce(text("cli_no_system_bus", {errorText(r)}));
     return false;
   }
   sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -58,14 +58,13 @@ bool LogindInhibitor::take() {
   if (r >= 0) r = sd_bus_message_append(call, "ssss", "sleep:shutdown", "ZPX Updater", "Updating a detector", "block");
   if (r >= 0) r = sd_bus_call(bus, call, kCallTimeoutUsec, &error, &reply);
   if (r < 0) {
-    warnOnce("logind refused or is missing (" +
-             std::string(sd_bus_error_is_set(&error) ? error.message : errorText(r).c_str()) + ")");
+    warnOnce(text("cli_no_logind", {sd_bus_error_is_set(&error) ? std::string(error.message) : errorText(r)}));
   } else {
     int fd = -1;
     r = sd_bus_message_read(reply, "h", &fd);
     // The reply owns its descriptor: ours is a copy that outlives it.
     if (r >= 0) fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (fd_ < 0) warnOnce("logind's answer held no lock");
+    if (fd_ < 0) warnOnce(text("cli_no_inhibitor_lock"));
   }
   sd_bus_error_free(&error);
   sd_bus_message_unref(reply);

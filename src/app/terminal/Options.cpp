@@ -266,7 +266,9 @@ Demo (a simulated detector and an update server inside this program):
 
 Ctrl-C stops at once (a second Ctrl-C does not wait for the device). While
 the detector is being written the first Ctrl-C only warns that stopping may
-leave it unusable; a second one stops.
+leave it unusable; a second one stops. SIGTERM and SIGHUP (the terminal
+closed) stop at once. An update cut short is told on the next start until
+the detector is updated again.
 
 Exit status:
   0    the update completed (with --check: nothing to update; with --loop:

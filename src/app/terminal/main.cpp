@@ -443,7 +443,8 @@ int run(Program& p) {
   if (code == kExitInterrupted) {
     // What was cut and what to do about it; a plain word when no write was.
     const std::optional<WriteCut> cut = p.journal->lastCut();
-    std::cerr << "zpx-update: " << (cut ? text("cli_interrupted_cut", {cutText(*cut)}) : text("cli_interrupted")) << '\n';
+    std::cerr << "zpx-update: " << (cut ? text("cli_interrupted_cut", {cutText(*cut)}) : text("cli_interrupted"))
+              << '\n';
   }
   {
     std::lock_guard lock(gSignalMutex);

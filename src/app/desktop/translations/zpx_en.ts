@@ -1122,5 +1122,17 @@
         <source>Wait until it has finished, then run zpx-update again.</source>
         <translation>Wait until it has finished, then run zpx-update again.</translation>
     </message>
+    <message id="cli_no_system_bus">
+        <source>no system bus (%1)</source>
+        <translation>no system bus (%1)</translation>
+    </message>
+    <message id="cli_no_logind">
+        <source>logind refused or is missing (%1)</source>
+        <translation>logind refused or is missing (%1)</translation>
+    </message>
+    <message id="cli_no_inhibitor_lock">
+        <source>logind's answer held no lock</source>
+        <translation>logind's answer held no lock</translation>
+    </message>
 </context>
 </TS>
