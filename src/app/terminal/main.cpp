@@ -295,9 +295,9 @@ int main(int argc, char** argv) {
         if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
       }
       if (options.check) {
-        int status = finishCheck(ok, controller.plan(), surface);
-        // The countries a real run would be refused are named now, not at the Download.
         auto record = controller.connectedTargetInfo();
+        int status = finishCheck(ok, controller.plan(), record.get(), surface);
+        // The countries a real run would be refused are named now, not at the Download.
         if (ok && options.countries && record && record->UpdateType() == 0) {
           std::vector<std::string> names;
           if (const List list = record->Country_Name()) {
