@@ -104,6 +104,12 @@ int Station::exitStatus() const {
   return now.failed == 0 ? 0 : 1;
 }
 
+int sessionExitStatus(int loopCode, const SessionCounts& counts) {
+  // Exit codes of TerminalSurface.h: 2 bad command line, 130 interrupted.
+  if (loopCode == 2 || loopCode == 130) return loopCode;
+  return counts.failed == 0 ? 0 : 1;
+}
+
 std::string localTimeOfDay() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -58,6 +58,7 @@ Station* gStation = nullptr;  // --loop only
 void watchSignals(sigset_t signals) {
   InterruptState state;
   int code = kExitInterrupted;
+  bool sessionEnded = false;
   for (;;) {
     int signal = 0;
     while (sigwait(&signals, &signal) != 0) {
@@ -65,9 +66,11 @@ void watchSignals(sigset_t signals) {
     std::lock_guard lock(gSignalMutex);
     state.asking = gSurface && gSurface->asking();
     state.writing = gSurface && gSurface->writing();
-    // Between two detectors of a session a Ctrl-C ends the session, not an update.
+    // Between two detectors of a session a Ctrl-C ends the session, not an
+    // update; its status is judged once the last detector is counted.
     if (signal == SIGINT && gStation && gLoop && !state.asking && !gStation->detectorInProgress()) {
-      code = gStation->exitStatus();
+      sessionEnded = true;
+      code = kExitCompleted;
       gLoop->quit(code);
       break;
     }
@@ -85,6 +88,10 @@ void watchSignals(sigset_t signals) {
   }
   timespec grace{3, 0};
   sigtimedwait(&signals, nullptr, &grace);
+  if (sessionEnded) {
+    std::lock_guard lock(gSignalMutex);
+    if (gStation) code = sessionExitStatus(code, gStation->counts());
+  }
   _exit(code);
 }
 
@@ -374,6 +381,9 @@ int main(int argc, char** argv) {
   }
   surface.finish();
   if (station) {
+    // Judged now, with every workflow ended and counted (a Connect that a
+    // Ctrl-C stopped after a detector was found included).
+    code = sessionExitStatus(code, station->counts());
     if (json) {
       json->write(jsonSessionLine(station->counts()));
     } else {
