@@ -156,7 +156,7 @@ TEST(Station, LinesForAPerson) {
     const char* russian;
   } cases[] = {
       {updated, "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  completed",
-       "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  обновлён"},
+       "09:15:00  4820LX  радар 4x20RD1603110311 → 4x20RD2403110312  1:05  обновлён"},
       // An unchanged version is named once; dongle commas dropped; hours shown.
       {dongle, "09:17:30  ZPX-RA7  GPS 1.10.0.0000 → 1.20.3.0000, RD 2024.03.18.0000  1:02:05  completed", nullptr},
       // A failure is named by what happened, never by the record's code.
