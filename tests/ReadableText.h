@@ -53,4 +53,22 @@ inline int sentences(std::string_view line) {
   return count;
 }
 
+// Russian forms a native speaker would not write here: a participle that
+// cannot agree with every component it stands beside, a count glued on with
+// a colon instead of its plural form, "loading" for what is a write into the
+// detector, a second word for the fake cameras (they are «муляжи»), and the
+// Latin names the window's own words replace.
+inline constexpr std::string_view kForbiddenRussian[] = {
+    "будет записано", "не выбрано", "не записывается", "страниц: ",
+    "Загрузка базы", "Загрузка голос", "Загрузка граф", "ложн", "STRELKA", " RD ",
+};
+
+// The forbidden form `line` holds; empty when it holds none.
+inline std::string forbiddenRussianForm(std::string_view line) {
+  for (std::string_view form : kForbiddenRussian) {
+    if (line.find(form) != std::string_view::npos) return std::string(form);
+  }
+  return {};
+}
+
 }  // namespace zpx::testing

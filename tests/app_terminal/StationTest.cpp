@@ -69,6 +69,76 @@ TEST(Station, OneSummaryPerDetectorAndTheSessionCounts) {
   EXPECT_EQ(bench.station.exitStatus(), 1);
 }
 
+// A session ended at each point where a Ctrl-C can come: the status is
+// judged from the counts once the workflow it stopped has ended too, so it
+// always agrees with the session's summary line.
+TEST(Station, TheExitStatusAgreesWithTheFinalCountsWhereverTheSessionEnds) {
+  using Script = void (*)(StationBench&);
+  static const Failure kStopped{FailureCategory::Stopped, "", ""};
+  const struct {
+    const char* point;
+    Script before;     // what happened before the signal
+    int loopCode;      // how the loop ended: the code given to quit()
+    Script after;      // what the stop then finished
+    int status;
+    SessionCounts counts;
+  } cases[] = {
+      {"waiting for the first detector", [](StationBench&) {}, 0, [](StationBench&) {}, 0, {0, 0}},
+      {"after a completed detector's line",
+       [](StationBench& b) {
+         b.found("4820LX", "", "R1");
+         b.connectEnds(WorkflowResult::Completed);
+         b.downloadEnds(WorkflowResult::Completed, {}, "", "R2");
+       },
+       0, [](StationBench&) {}, 0, {1, 0}},
+      {"after a failed detector's line",
+       [](StationBench& b) {
+         b.found("NAV X1", "G1", "");
+         b.connectEnds(WorkflowResult::Failed, {FailureCategory::NoInternet, "No internet connection.", ""});
+       },
+       0, [](StationBench&) {}, 1, {0, 1}},
+      // The signal saw no detector, but one was found before the stop reached its Connect.
+      {"a detector found as the signal came",
+       [](StationBench& b) {
+         b.found("4820LX", "", "R1");
+         b.connectEnds(WorkflowResult::Completed);
+         b.downloadEnds(WorkflowResult::Completed, {}, "", "R2");
+       },
+       0,
+       [](StationBench& b) {
+         b.found("X500", "G1", "");
+         b.connectEnds(WorkflowResult::Stopped, kStopped);
+       },
+       1, {1, 1}},
+      {"during a Download",
+       [](StationBench& b) {
+         b.found("4820LX", "", "R1");
+         b.connectEnds(WorkflowResult::Completed);
+       },
+       130, [](StationBench& b) { b.downloadEnds(WorkflowResult::Stopped, kStopped); }, 130, {0, 1}},
+      {"the count reached after a failure",
+       [](StationBench& b) {
+         b.found("NAV X1", "G1", "");
+         b.connectEnds(WorkflowResult::Failed, {FailureCategory::ServerRefused, "", ""});
+         b.found("4820LX", "", "R1");
+         b.connectEnds(WorkflowResult::Completed);
+         b.downloadEnds(WorkflowResult::Completed, {}, "", "R2");
+       },
+       1, [](StationBench&) {}, 1, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    StationBench bench;
+    c.before(bench);
+    c.after(bench);
+    const SessionCounts counts = bench.station.counts();
+    EXPECT_EQ(counts.completed, c.counts.completed);
+    EXPECT_EQ(counts.failed, c.counts.failed);
+    EXPECT_EQ(sessionExitStatus(c.loopCode, counts), c.status);
+  }
+  EXPECT_EQ(sessionExitStatus(2, SessionCounts{}), 2) << "a bad command line stays one";
+}
+
 TEST(Station, LinesForAPerson) {
   DetectorSummary updated{"09:15:00", "4820LX", "", "4x20RD1603110311", std::string(), std::string("4x20RD2403110312"),
                           65, WorkflowResult::Completed, {}};
@@ -86,7 +156,7 @@ TEST(Station, LinesForAPerson) {
     const char* russian;
   } cases[] = {
       {updated, "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  completed",
-       "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  обновлён"},
+       "09:15:00  4820LX  радар 4x20RD1603110311 → 4x20RD2403110312  1:05  обновлён"},
       // An unchanged version is named once; dongle commas dropped; hours shown.
       {dongle, "09:17:30  ZPX-RA7  GPS 1.10.0.0000 → 1.20.3.0000, RD 2024.03.18.0000  1:02:05  completed", nullptr},
       // A failure is named by what happened, never by the record's code.

@@ -55,6 +55,15 @@ TEST(Texts, EveryEntryIsTranslatedWithTheSamePlaceholders) {
   }
 }
 
+// Every Russian text of the window and the terminal, against the forms a
+// native speaker would not write (ReadableText.h).
+TEST(Texts, NoRussianTextHoldsAForbiddenForm) {
+  for (const TranslationEntry& entry : kTranslationTable) {
+    EXPECT_EQ(zpx::testing::forbiddenRussianForm(" " + std::string(entry.russian) + " "), "")
+        << entry.id << ": " << entry.russian;
+  }
+}
+
 TEST(Texts, LanguageFollowsTheMessagesLocale) {
   const struct {
     const char* lcAll;
@@ -79,6 +88,27 @@ TEST(Texts, LanguageFollowsTheMessagesLocale) {
   }
 }
 
+// The window's %n forms, as the terminal reads them from the same files.
+TEST(Texts, PluralFormsFollowTheLanguagesRule) {
+  const struct {
+    long long count;
+    const char* english;
+    const char* russian;
+  } cases[] = {
+      {1, "1 page", "1 страница"},     {2, "2 pages", "2 страницы"},    {4, "4 pages", "4 страницы"},
+      {5, "5 pages", "5 страниц"},     {11, "11 pages", "11 страниц"},  {12, "12 pages", "12 страниц"},
+      {14, "14 pages", "14 страниц"},  {21, "21 pages", "21 страница"}, {22, "22 pages", "22 страницы"},
+      {111, "111 pages", "111 страниц"}, {0, "0 pages", "0 страниц"},
+  };
+  for (const auto& c : cases) {
+    setLanguage(Language::English);
+    EXPECT_EQ(plural("cli_plan_pages", c.count), c.english);
+    setLanguage(Language::Russian);
+    EXPECT_EQ(plural("cli_plan_pages", c.count), c.russian);
+  }
+  setLanguage(Language::English);
+}
+
 TEST(Texts, PlaceholdersAreReplacedOnce) {
   EXPECT_EQ(substitute("%1 of %2", {"3", "9"}), "3 of 9");
   EXPECT_EQ(substitute("%2, %1", {"a", "b"}), "b, a");
@@ -88,10 +118,10 @@ TEST(Texts, PlaceholdersAreReplacedOnce) {
 
 TEST(Texts, LookupInBothLanguages) {
   setLanguage(Language::Russian);
-  EXPECT_EQ(text("cli_chosen", {"60"}), "Выбрано камер: 60.");
+  EXPECT_EQ(plural("cli_chosen", 60), "Выбрано 60 камер.");
   EXPECT_EQ(windowText("str_download_success"), "Обновление завершено");
   setLanguage(Language::English);
-  EXPECT_EQ(text("cli_chosen", {"60"}), "Chosen: 60 cameras.");
+  EXPECT_EQ(plural("cli_chosen", 60), "Chosen: 60 cameras.");
   EXPECT_EQ(windowText("str_ready_under"), text("cli_str_ready_under"));  // the terminal's variant
   EXPECT_EQ(text("no_such_id"), "no_such_id");
 }

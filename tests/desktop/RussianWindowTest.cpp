@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTableWidget>
 
+#include "../ReadableText.h"
 #include "DesktopTestSupport.h"
 #include "app/desktop/AboutDialog.h"
 #include "app/desktop/DetailsDialog.h"
@@ -158,6 +159,8 @@ class RussianWindowTest : public QObject {
   void expectNoLatinWords() {
     QStringList offending;
     for (const auto& [state, text] : seen_) {
+      const std::string form = zpx::testing::forbiddenRussianForm(" " + text.toStdString() + " ");
+      if (!form.empty()) offending << QStringLiteral("%1: \"%2\" in \"%3\"").arg(state, QString::fromStdString(form), text);
       for (const QString& word : wordsOf(text)) {
         if (hasLatinLetter(word) && !allowed_.contains(word)) {
           offending << QStringLiteral("%1: \"%2\" in \"%3\"").arg(state, word, text);

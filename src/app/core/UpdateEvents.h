@@ -31,7 +31,7 @@ struct Failure {
       : category(category), shown(std::move(shown)), detail(std::move(detail)), argument(std::move(argument)) {}
 
   FailureCategory category = FailureCategory::None;
-  std::string shown;   // the text the window shows for it (the record's ErrorMessage, or the lower line)
+  std::string shown;   // the record's own error text (its ErrorMessage, or the lower line): a detail, never a main line
   std::string detail;  // the underlying cause: curl's error, the HTTP status, the transfer that failed
   std::string argument;  // what the user's texts name for some categories: the HTTP status of ServerHttpStatus
 };

@@ -234,8 +234,11 @@ Station (one detector after another):
 Checking:
   --check              only connect: identify the detector, read its versions,
                        fetch what the update needs and show what it would
-                       write; nothing is written (exit status 0 up to date,
-                       10 update available, 1 failure)
+                       write; nothing is written. Exit status 10 when the
+                       server has a newer version of a firmware the detector
+                       reports a version for, 0 when it has none (even though
+                       an update would still rewrite the database and, for
+                       some models, the GPS firmware), 1 on failure
 
 Output:
   -q, --quiet          print only the final result line and errors
@@ -271,13 +274,13 @@ closed) stop at once. An update cut short is told on the next start until
 the detector is updated again.
 
 Exit status:
-  0    the update completed (with --check: nothing to update; with --loop:
-       every detector of the session completed)
+  0    the update completed (with --check: nothing newer on the server;
+       with --loop: every detector of the session completed)
   1    it failed (the reason is shown); with --loop: a detector failed;
        with --list-devices: no device found or USB unreadable
   2    bad command line, unknown model or country
   3    the country choice was refused
-  10   with --check: an update is available
+  10   with --check: the server has a newer firmware version
   130  interrupted
 )";
 }

@@ -44,7 +44,7 @@ std::vector<std::string> componentLines(const UpdatePlan& plan, std::string head
   for (const ComponentPlan& c : plan.components) {
     std::string state;
     if (c.writes) {
-      state = versions(c) + text("cli_plan_pages", {decimal(c.pages)});
+      state = versions(c) + plural("cli_plan_pages", static_cast<long long>(c.pages));
     } else if (c.upToDate) {
       state = text("cli_plan_up_to_date") + (c.currentVersion.empty() ? "" : " (" + shown(c.currentVersion) + ")");
     } else if (c.needsBox) {

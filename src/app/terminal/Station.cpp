@@ -32,13 +32,14 @@ std::string shown(std::string version) {
   return version;
 }
 
-void addVersion(std::string& out, const char* name, const std::string& before, const std::optional<std::string>& after) {
+// `label` is the version's label with its place for the version at the end ("RD ").
+void addVersion(std::string& out, const std::string& label, const std::string& before,
+                const std::optional<std::string>& after) {
   const std::string from = shown(before);
   const std::string to = after ? shown(*after) : std::string();
   if (from.empty() && to.empty()) return;
   if (!out.empty()) out += ", ";
-  out += name;
-  out += ' ';
+  out += label;
   out += from.empty() ? "?" : from;
   if (after && to != from) out += " → " + (to.empty() ? "?" : to);
 }
@@ -104,6 +105,12 @@ int Station::exitStatus() const {
   return now.failed == 0 ? 0 : 1;
 }
 
+int sessionExitStatus(int loopCode, const SessionCounts& counts) {
+  // Exit codes of TerminalSurface.h: 2 bad command line, 130 interrupted.
+  if (loopCode == 2 || loopCode == 130) return loopCode;
+  return counts.failed == 0 ? 0 : 1;
+}
+
 std::string localTimeOfDay() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -113,8 +120,8 @@ std::string localTimeOfDay() {
 
 std::string detectorLine(const DetectorSummary& summary) {
   std::string versions;
-  addVersion(versions, "GPS", summary.gpsBefore, summary.gpsAfter);
-  addVersion(versions, "RD", summary.rdBefore, summary.rdAfter);
+  addVersion(versions, "GPS ", summary.gpsBefore, summary.gpsAfter);
+  addVersion(versions, text("cli_panel_rd", {""}), summary.rdBefore, summary.rdAfter);
   if (versions.empty()) versions = text("cli_station_no_versions");
   std::string result;
   switch (summary.result) {

@@ -33,6 +33,13 @@ struct SessionCounts {
   int failed = 0;  // stopped runs included
 };
 
+// The exit status of a session, from how its loop ended (the code given to
+// quit()) and the counts once every workflow has ended, the one a Ctrl-C
+// stopped included: a session stopped in the middle of an update is
+// interrupted (130), a bad command line stays 2, and any other end is 1 when
+// a detector failed or was stopped, else 0.
+int sessionExitStatus(int loopCode, const SessionCounts& counts);
+
 class Station : public UpdateObserver {
  public:
   using Clock = std::function<double()>;              // seconds, monotonic
@@ -46,7 +53,8 @@ class Station : public UpdateObserver {
   // True from the moment a detector was found until its result is known.
   bool detectorInProgress() const;
   SessionCounts counts() const;
-  // Exit status of the session: 0 when every detector completed.
+  // Exit status of the session: 0 when every detector completed, else 1.
+  // Meaningful once the last workflow has ended (see sessionExitStatus).
   int exitStatus() const;
 
  private:

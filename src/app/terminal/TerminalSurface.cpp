@@ -213,7 +213,9 @@ void TerminalSurface::setDevicePanel(bool hidden, const std::string& name, const
     }
     std::string text = terminal::text("cli_detector", {name});
     if (!gps.empty()) text += "  GPS " + gps;
-    if (!rd.empty()) text += "  RD " + rd;
+    // A dongle's texts name themselves ("FW:", "DB:"): its second one is the database, not a radar.
+    const bool named = rd.size() > 3 && rd[2] == ':';
+    if (!rd.empty()) text += "  " + (named ? rd : terminal::text("cli_panel_rd", {rd}));
     Colour colour = Colour::Plain;
     switch (state) {
       case VersionState::Normal:
@@ -274,7 +276,7 @@ void TerminalSurface::setCheckbox(bool hidden, bool ticked, bool changeable, con
     } else {
       state = text(ticked ? "cli_box_ticked" : "cli_box_unticked");
     }
-    const std::string shown = text("cli_option_box", {caption, state});
+    const std::string shown = text("cli_option_box", {inLanguage(caption), state});
     if (shown == checkboxLine_) return;
     checkboxLine_ = shown;
     report(shown, Colour::Plain);
@@ -399,10 +401,7 @@ void TerminalSurface::answerSheet(SelectionDBViewController& sheet) {
   for (;;) {
     const SelectionOutcome outcome = answerSelectionSheet(sheet, choice);
     if (outcome.kind == SelectionOutcome::Kind::Confirmed) {  // the Download worker runs now
-      char cameras[24];
-      auto [end, ec] = std::to_chars(cameras, cameras + sizeof cameras, outcome.cameras);
-      (void)ec;
-      report(text("cli_chosen", {std::string_view(cameras, static_cast<std::size_t>(end - cameras))}), Colour::Plain);
+      report(plural("cli_chosen", static_cast<long long>(outcome.cameras)), Colour::Plain);
       return;
     }
     line(err_, "zpx-update: " + outcome.message, Colour::Red);

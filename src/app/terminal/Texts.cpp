@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "TranslationTable.h"
@@ -48,6 +49,32 @@ std::string text(std::string_view id) {
 
 std::string text(std::string_view id, std::initializer_list<std::string_view> arguments) {
   return substitute(text(id), arguments);
+}
+
+int pluralForm(Language language, long long count) {
+  const long long n = count < 0 ? -count : count;
+  if (language == Language::English) return n == 1 ? 0 : 1;
+  if (n % 10 == 1 && n % 100 != 11) return 0;
+  if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) return 1;
+  return 2;
+}
+
+std::string plural(std::string_view id, long long count, std::initializer_list<std::string_view> arguments) {
+  const std::string forms = text(id);
+  // The forms are one a line; a text with fewer forms uses its last one.
+  int wanted = pluralForm(language(), count);
+  std::size_t start = 0;
+  for (; wanted > 0; --wanted) {
+    const std::size_t end = forms.find('\n', start);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  std::string form = forms.substr(start, forms.find('\n', start) - start);
+  const std::string number = std::to_string(count);
+  for (std::size_t at = form.find("%n"); at != std::string::npos; at = form.find("%n", at + number.size())) {
+    form.replace(at, 2, number);
+  }
+  return substitute(form, arguments);
 }
 
 std::string windowText(std::string_view key) {

@@ -29,6 +29,12 @@ Language language();
 std::string text(std::string_view id);
 // The text with "%1".."%9" replaced by the arguments.
 std::string text(std::string_view id, std::initializer_list<std::string_view> arguments);
+// The form of a plural entry (the window's %n forms) for `count` in the
+// current language, "%n" replaced by the count and "%1".."%9" by the arguments.
+// English has two forms (1, other), Russian three (1, 21...; 2-4, 22-24...; other).
+std::string plural(std::string_view id, long long count, std::initializer_list<std::string_view> arguments = {});
+// Which form of a language's plural forms `count` takes (0-based).
+int pluralForm(Language language, long long count);
 // The window key's text as the terminal shows it (its "cli_" variant when there is one).
 std::string windowText(std::string_view key);
 

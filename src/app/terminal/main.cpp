@@ -76,6 +76,7 @@ const char* stopName(int signal) {
 void watchSignals(sigset_t signals) {
   InterruptState state;
   int code = kExitInterrupted;
+  bool sessionEnded = false;
   for (;;) {
     int signal = 0;
     while (sigwait(&signals, &signal) != 0) {
@@ -83,9 +84,11 @@ void watchSignals(sigset_t signals) {
     std::lock_guard lock(gSignalMutex);
     state.asking = gSurface && gSurface->asking();
     state.writing = gSurface && gSurface->writing();
-    // Between two detectors of a session a Ctrl-C ends the session, not an update.
+    // Between two detectors of a session a Ctrl-C ends the session, not an
+    // update; its status is judged once the last detector is counted.
     if (signal == SIGINT && gStation && gLoop && !state.asking && !gStation->detectorInProgress()) {
-      code = gStation->exitStatus();
+      sessionEnded = true;
+      code = kExitCompleted;
       gLoop->quit(code);
       break;
     }
@@ -107,6 +110,10 @@ void watchSignals(sigset_t signals) {
   }
   timespec grace{3, 0};
   sigtimedwait(&signals, nullptr, &grace);
+  if (sessionEnded) {
+    std::lock_guard lock(gSignalMutex);
+    if (gStation) code = sessionExitStatus(code, gStation->counts());
+  }
   _exit(code);
 }
 
@@ -354,9 +361,9 @@ int run(Program& p) {
         if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
       }
       if (options.check) {
-        int status = finishCheck(ok, controller.plan(), surface);
-        // The countries a real run would be refused are named now, not at the Download.
         auto record = controller.connectedTargetInfo();
+        int status = finishCheck(ok, controller.plan(), record.get(), surface);
+        // The countries a real run would be refused are named now, not at the Download.
         if (ok && options.countries && record && record->UpdateType() == 0) {
           std::vector<std::string> names;
           if (const List list = record->Country_Name()) {
@@ -434,6 +441,9 @@ int run(Program& p) {
   }
   surface.finish();
   if (station) {
+    // Judged now, with every workflow ended and counted (a Connect that a
+    // Ctrl-C stopped after a detector was found included).
+    code = sessionExitStatus(code, station->counts());
     if (json) {
       json->write(jsonSessionLine(station->counts()));
     } else {

@@ -562,9 +562,12 @@
         <source>The server's country list is unusable: none of its countries has a camera, so there is nothing to write.</source>
         <translation>The server's country list is unusable: none of its countries has a camera, so there is nothing to write.</translation>
     </message>
-    <message id="cli_chosen">
-        <source>Chosen: %1 cameras.</source>
-        <translation>Chosen: %1 cameras.</translation>
+    <message id="cli_chosen" numerus="yes">
+        <source>Chosen: %n cameras.</source>
+        <translation>
+            <numerusform>Chosen: %n camera.</numerusform>
+            <numerusform>Chosen: %n cameras.</numerusform>
+        </translation>
     </message>
     <message id="cli_no_country_chosen">
         <source>No country chosen: choose some with --countries NAME,... or take all with --all-countries.</source>
@@ -682,9 +685,12 @@
         <source>%1 → %2</source>
         <translation>%1 → %2</translation>
     </message>
-    <message id="cli_plan_pages">
-        <source>%1 pages</source>
-        <translation>%1 pages</translation>
+    <message id="cli_plan_pages" numerus="yes">
+        <source>%n pages</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
     </message>
     <message id="cli_plan_up_to_date">
         <source>up to date</source>
@@ -1133,6 +1139,10 @@
     <message id="cli_no_inhibitor_lock">
         <source>logind's answer held no lock</source>
         <translation>logind's answer held no lock</translation>
+    </message>
+    <message id="cli_panel_rd">
+        <source>RD %1</source>
+        <translation>RD %1</translation>
     </message>
 </context>
 </TS>

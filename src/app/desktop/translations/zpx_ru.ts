@@ -41,15 +41,15 @@
     </message>
     <message id="str_FW_downloading_coment_DB">
         <source>Loading the speed camera database…</source>
-        <translation>Загрузка базы камер…</translation>
+        <translation>Запись базы камер в детектор…</translation>
     </message>
     <message id="str_FW_downloading_coment_Audio">
         <source>Loading the voice alerts…</source>
-        <translation>Загрузка голосовых оповещений…</translation>
+        <translation>Запись голосовых оповещений в детектор…</translation>
     </message>
     <message id="str_FW_downloading_coment_Image">
         <source>Loading the display graphics…</source>
-        <translation>Загрузка графики дисплея…</translation>
+        <translation>Запись графики дисплея в детектор…</translation>
     </message>
     <message id="str_download_success">
         <source>Update complete</source>
@@ -385,7 +385,7 @@
     </message>
     <message id="ui_plan_written">
         <source>will be written</source>
-        <translation>будет записано</translation>
+        <translation>к записи</translation>
     </message>
     <message id="ui_plan_without_strelka">
         <source>without Strelka cameras</source>
@@ -393,7 +393,7 @@
     </message>
     <message id="ui_plan_needs_box">
         <source>not chosen (tick the box below)</source>
-        <translation>не выбрано (отметьте флажок внизу)</translation>
+        <translation>вне обновления (отметьте флажок внизу)</translation>
     </message>
     <message id="ui_plan_up_to_date">
         <source>up to date</source>
@@ -562,9 +562,13 @@
         <source>The server's country list is unusable: none of its countries has a camera, so there is nothing to write.</source>
         <translation>Список стран с сервера непригоден: ни в одной его стране нет камер, записывать нечего.</translation>
     </message>
-    <message id="cli_chosen">
-        <source>Chosen: %1 cameras.</source>
-        <translation>Выбрано камер: %1.</translation>
+    <message id="cli_chosen" numerus="yes">
+        <source>Chosen: %n cameras.</source>
+        <translation>
+            <numerusform>Выбрана %n камера.</numerusform>
+            <numerusform>Выбрано %n камеры.</numerusform>
+            <numerusform>Выбрано %n камер.</numerusform>
+        </translation>
     </message>
     <message id="cli_no_country_chosen">
         <source>No country chosen: choose some with --countries NAME,... or take all with --all-countries.</source>
@@ -576,7 +580,7 @@
     </message>
     <message id="cli_choice_over_limit">
         <source>The choice holds %1 cameras, more than the %2 the device takes. Choose fewer countries, or leave out Strelka or Fake cameras (--exclude-strelka, --exclude-fake).</source>
-        <translation>В выборе %1 камер, больше, чем %2, которые вмещает детектор. Выберите меньше стран или исключите камеры «Стрелка» или ложные (--exclude-strelka, --exclude-fake).</translation>
+        <translation>В выборе %1 камер, больше, чем %2, которые вмещает детектор. Выберите меньше стран или исключите камеры «Стрелка» или муляжи (--exclude-strelka, --exclude-fake).</translation>
     </message>
     <message id="cli_choice_refused">
         <source>The choice of %1 cameras was refused: the server's counts for these countries do not stay within the %2-camera limit as the sheet adds them up.</source>
@@ -682,9 +686,13 @@
         <source>%1 → %2</source>
         <translation>%1 → %2</translation>
     </message>
-    <message id="cli_plan_pages">
-        <source>%1 pages</source>
-        <translation>страниц: %1</translation>
+    <message id="cli_plan_pages" numerus="yes">
+        <source>%n pages</source>
+        <translation>
+            <numerusform>%n страница</numerusform>
+            <numerusform>%n страницы</numerusform>
+            <numerusform>%n страниц</numerusform>
+        </translation>
     </message>
     <message id="cli_plan_up_to_date">
         <source>up to date</source>
@@ -692,7 +700,7 @@
     </message>
     <message id="cli_plan_needs_box">
         <source>left out (tick it with --checkbox)</source>
-        <translation>не записывается (отметить: --checkbox)</translation>
+        <translation>вне обновления (добавить: --checkbox)</translation>
     </message>
     <message id="cli_plan_no_write">
         <source>nothing to write</source>
@@ -784,7 +792,7 @@
     </message>
     <message id="journal_component_rd">
         <source>the RD firmware</source>
-        <translation>прошивки RD</translation>
+        <translation>прошивки радара</translation>
     </message>
     <message id="journal_component_gps">
         <source>the GPS firmware</source>
@@ -1133,6 +1141,10 @@
     <message id="cli_no_inhibitor_lock">
         <source>logind's answer held no lock</source>
         <translation>ответ logind не содержит блокировки</translation>
+    </message>
+    <message id="cli_panel_rd">
+        <source>RD %1</source>
+        <translation>радар %1</translation>
     </message>
 </context>
 </TS>
