@@ -1,5 +1,6 @@
 #include "device/WriteBounds.h"
 
+#include "model/DeviceFamily.h"
 #include "usb/MassStorageController.h"
 
 namespace zpx {
@@ -7,7 +8,7 @@ namespace zpx {
 namespace {
 
 constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
-constexpr std::uint32_t kNameBlockLength = 256;
+constexpr std::uint32_t kNameBlockLength = family::kNameBlockLength;
 
 std::string hex(std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -40,6 +41,9 @@ std::optional<std::string> writeRangeRefusal(std::uint32_t startAddress, std::ui
   if (total > kLargestImageRange)
     return "range of " + hex(total) + " bytes from cut " + hex(cutStart) + " to " + hex(cutEnd) +
            " exceeds the largest image of " + hex(kLargestImageRange) + " bytes";
+  if (total / pageSize > family::kMostPagesPerComponent)
+    return std::to_string(total / pageSize) + " pages of " + hex(pageSize) + " bytes are more than the " +
+           std::to_string(family::kMostPagesPerComponent) + " pages any detector of the family takes";
   if (startAddress + total > kAddressSpace)
     return "range of " + hex(total) + " bytes from " + hex(startAddress) + " runs past the end of the address space";
   return std::nullopt;

@@ -23,6 +23,7 @@ struct ImageWrite {
   std::uint32_t memoryCode = 0;
   std::uint32_t cutStart = 0;
   std::uint32_t cutEnd = 0;
+  bool dongle = false;  // through the dongle writer
 };
 
 // Far above any detector's flash; a longer padded range means the device
@@ -36,7 +37,8 @@ std::uint64_t paddedLength(std::uint32_t pageSize, std::uint32_t cutStart, std::
 // Why the image writer must not run this write, or nothing when it may: a
 // page size of 0 or above one transfer, a reversed cut, a padded range above
 // kLargestImageRange or past the end of the 32-bit address space, or a start
-// address the transport would round down to the page before.
+// address the transport would round down to the page before, or more pages
+// than family::kMostPagesPerComponent.
 std::optional<std::string> writeRangeRefusal(std::uint32_t startAddress, std::uint32_t pageSize,
                                              std::uint32_t cutStart, std::uint32_t cutEnd);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/DeviceFamily.h"
+
 namespace zpx {
 
 void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bool& flag) {
@@ -141,13 +143,15 @@ bool ConnectWorkflow::run() {
   try {
     presentation.setProgBar("100");
 
-    const std::uint32_t updateType = record ? record->UpdateType() : 0;
+    using family::UpdateType;
+    const auto updateType = record ? family::updateTypeOf(record->UpdateType()) : UpdateType::Original;
     const bool gpsEnabled = record && record->ConnectedDevice_Enable_GPS_Firmware();
-    if ((updateType == 1 || updateType == 4) && gpsEnabled) {
+    const bool audioBox = updateType == UpdateType::Halcyone || updateType == UpdateType::EightBitRd;
+    if (audioBox && gpsEnabled) {
       presentation.setCheckbox_gui(Presentation::joinFields({"NO", "YES", "NO", "GUI AUDIO"}));
-    } else if (updateType == 1 || updateType == 4) {
+    } else if (audioBox) {
       presentation.setCheckbox_gui(Presentation::joinFields({"NO", "NO", "YES", "GUI AUDIO"}));
-    } else if (updateType == 3) {
+    } else if (updateType == UpdateType::Dongle) {
       presentation.setCheckbox_gui(Presentation::joinFields({"NO", "NO", "YES", "STRELKA"}));
     } else {
       presentation.setCheckbox_gui(Presentation::joinFields({"YES", "NO", "NO", "NONE"}));

@@ -8,6 +8,7 @@ int finishCheck(bool connected, const UpdatePlan& plan, TerminalSurface& surface
   if (!connected) return kExitFailed;
   for (const std::string& line : planLines(plan)) surface.note(line);
   surface.result(planResult(plan));
+  if (plan.refused()) return kExitFailed;  // the Download would write nothing at all
   return plan.nothingToWrite() ? kExitCompleted : kExitUpdateAvailable;
 }
 

@@ -31,6 +31,7 @@
 #include "app/core/HistoryLog.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/UpdatePlan.h"
+#include "model/DeviceFamily.h"
 #include "app/core/ViewController.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
@@ -249,7 +250,7 @@ int main(int argc, char** argv) {
   };
   if (demo) {
     const bool countryChoice = std::any_of(models.begin(), models.end(),
-                                           [](const std::string& m) { return sim::findDemoModel(m)->updateType == 0; });
+                                           [](const std::string& m) { return family::isType(sim::findDemoModel(m)->updateType, family::UpdateType::Original); });
     warn(countryChoice, std::nullopt);
   }
 
@@ -291,13 +292,13 @@ int main(int argc, char** argv) {
     controller.onConnectFinished = [&](bool ok) {
       if (ok) {
         // The detector is known now; the screen shows how its box is offered.
-        if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
+        if (auto record = controller.connectedTargetInfo()) warn(family::isType(record->UpdateType(), family::UpdateType::Original), surface.boxOffer());
       }
       if (options.check) {
         int status = finishCheck(ok, controller.plan(), surface);
         // The countries a real run would be refused are named now, not at the Download.
         auto record = controller.connectedTargetInfo();
-        if (ok && options.countries && record && record->UpdateType() == 0) {
+        if (ok && options.countries && record && family::isType(record->UpdateType(), family::UpdateType::Original)) {
           std::vector<std::string> names;
           if (const List list = record->Country_Name()) {
             for (const ListEntry& entry : *list) names.push_back(entryText(entry));
