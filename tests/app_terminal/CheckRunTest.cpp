@@ -17,6 +17,15 @@ namespace {
 
 constexpr std::uint8_t kWriteOperation = 0xDA;
 
+UpdatePlan planOf(std::initializer_list<bool> writes);
+
+// A plan whose GPS firmware may not be written (the refusal as the steps give it).
+UpdatePlan refusedPlan() {
+  UpdatePlan plan = planOf({true, true, true, false, false});
+  plan.components[1].refusal = "page size 0x1001 is not between 1 and 0x1000";
+  return plan;
+}
+
 UpdatePlan planOf(std::initializer_list<bool> writes) {
   UpdatePlan plan;
   int i = 0;
@@ -41,6 +50,8 @@ TEST(CheckRun, ExitStatusFollowsConnectAndThePlan) {
       {false, planOf({true, true, true, false, false}), kExitFailed, nullptr},
       {true, planOf({false, false, false, false, false}), kExitCompleted, "The detector is up to date."},
       {true, planOf({false, true, false, false, false}), kExitUpdateAvailable, "Update available: GPS firmware"},
+      // Refused: the Download would write nothing, so there is no update to have.
+      {true, refusedPlan(), kExitFailed, "Update not possible: the server describes GPS firmware"},
   };
   for (const auto& c : cases) {
     MainLoop loop;
