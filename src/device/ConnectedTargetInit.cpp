@@ -343,11 +343,4 @@ bool ConnectedTargetInit::getCurrentDeviceVersion_Dongle(ConnectedTargetInfo& re
   return true;
 }
 
-std::optional<std::uint32_t> ConnectedTargetInit::nameBlockAddress(const ConnectedTargetInfo& record) {
-  for (const auto& entry : arrayVerifyaddress) {
-    if (entry.gpsVerify == record.Info_VerifyBlock_GPS_Address()) return entry.nameBlock;
-  }
-  return std::nullopt;
-}
-
 }  // namespace zpx
