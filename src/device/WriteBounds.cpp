@@ -8,7 +8,6 @@ namespace zpx {
 namespace {
 
 constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
-constexpr std::uint32_t kNameBlockLength = family::kNameBlockLength;
 
 std::string hex(std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -49,18 +48,9 @@ std::optional<std::string> writeRangeRefusal(std::uint32_t startAddress, std::ui
   return std::nullopt;
 }
 
-std::optional<std::string> imageWriteRefusal(const ImageWrite& write, std::optional<std::uint32_t> nameBlock) {
+std::optional<std::string> imageWriteRefusal(const ImageWrite& write) {
   if (sizeOf(write.image) == 0) return std::string("the image is absent or empty (its download failed)");
-  if (auto refusal = writeRangeRefusal(write.startAddress, write.pageSize, write.cutStart, write.cutEnd))
-    return refusal;
-  if (nameBlock && write.memoryCode <= 1) {
-    const std::uint64_t start = write.startAddress;
-    const std::uint64_t end = start + paddedLength(write.pageSize, write.cutStart, write.cutEnd);
-    const std::uint64_t blockStart = *nameBlock;
-    if (start < blockStart + kNameBlockLength && blockStart < end)
-      return "range " + hex(start) + " to " + hex(end) + " covers the device's name block at " + hex(blockStart);
-  }
-  return std::nullopt;
+  return writeRangeRefusal(write.startAddress, write.pageSize, write.cutStart, write.cutEnd);
 }
 
 }  // namespace zpx

@@ -248,7 +248,7 @@ class StepBuilder {
   }
 
   std::optional<std::string> refusalOf(const ImageWrite& w, std::size_t component, std::size_t step) const {
-    if (auto refusal = imageWriteRefusal(w, std::nullopt)) return refusal;
+    if (auto refusal = imageWriteRefusal(w)) return refusal;
     const Region range = regionOf(w);
     const auto entry = nameEntry();
     if (range.memory == 0 && entry) {

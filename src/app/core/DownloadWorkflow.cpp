@@ -175,7 +175,7 @@ void DownloadWorkflow::componentFinished(Component component, bool ok, const Con
   if (timeLeft_) timeLeft_->componentFinished();
   Failure failure;
   if (auto watch = c_.services.get(c_.services.pipeWatch);
-             !ok && watch && watch->count().failures > pipeFailuresBefore_) {
+      !ok && watch && watch->count().failures > pipeFailuresBefore_) {
     // A transfer broke: the detector stopped answering, whatever it kept.
     failure = {FailureCategory::DeviceDisconnected, textOf(record.ErrorMessage()),
                pipeFailureDetail(componentName(component), watch->count())};
