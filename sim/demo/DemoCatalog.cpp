@@ -12,9 +12,8 @@ namespace {
 
 constexpr std::uint32_t kFlashBase = 0x08000000;
 
-// GPS and RD verify block addresses of the two name block entries.
-constexpr std::uint32_t kGpsVerifyAddress[2] = {0x08002F00, 0x08003700};
-constexpr std::uint32_t kRdVerifyAddress[2] = {0x08001C00, 0x00008BD0};
+using family::UpdateType;
+constexpr std::uint32_t typeNumber(UpdateType type) { return family::number(type); }
 
 // Where the version block sits inside an application: behind the vector table.
 constexpr std::size_t kVersionBlockOffset = 0x200;
@@ -41,7 +40,6 @@ struct ModelSpec {
   Region gps, rd;
   std::uint32_t dbCountAddress;
   Storage db, audio, image;
-  const char* updateTypeText;
   std::string nameForVerify;  // as identification derives it
   // Versions inside the images the server offers (ten digits).
   std::string gpsVersion, rdVersion;
@@ -53,25 +51,25 @@ struct ModelSpec {
 
 std::string marker() { return std::string(kVersionMarker); }
 
-bool isDongleName(const std::string& name) { return name == "ZPX-RA7" || name == "NAV-KOR1"; }
+bool isDongleName(const std::string& name) { return family::isDongleModel(name); }
 
 const std::vector<ModelSpec>& specs() {
   // GPS pages are 256 bytes throughout: the version reading asks for one
   // page at the verify address, and a larger page would start below it and
   // take in the name block.
   static const std::vector<ModelSpec> table = {
-      {{"4820LX", "4820LXE", 0, false},
+      {{"4820LX", "4820LXE", typeNumber(UpdateType::Original), false},
        "$$KMW,4820LX   V3.2 0415 K40 RU E", 0,
        {0x08004000, 0x0800BFFF, 0x100, true},
        {0x08004000, 0x08007FFF, 0x400, true},
-       0x0801FF00,
+       family::kDatabaseCountAddress,
        {0x08020000, 0x1000, true, true},
        {0x00100000, 0x1000, false, false},
        {0x00200000, 0x1000, false, false},
-       "ORIGINAL", "4x20", "2403150124", "2403110312", "",
+       "4x20", "2403150124", "2403110312", "",
        marker() + "$:4x20GX1503160102", marker() + "$:4x20RD1603110311",
        26 * 1024, 12 * 1024, 0, 0},
-      {{"NAV X1", "NAV_X1E", 1, true},
+      {{"NAV X1", "NAV_X1E", typeNumber(UpdateType::Halcyone), true},
        "$$KMW,NAV X1  V2.0 0318 K24 RU E 01", 1,
        {0x08004000, 0x0800BFFF, 0x100, true},
        {0x00008C00, 0x0000FFFF, 0x400, true},
@@ -79,10 +77,10 @@ const std::vector<ModelSpec>& specs() {
        {0x00010000, 0x1000, true, false},
        {0x00100000, 0x1000, true, false},
        {0x00200000, 0x1000, true, false},
-       "HALCYONE", "1", "2402200078", "2402200006", "",
+       "1", "2402200078", "2402200006", "",
        marker() + "$:1GX2207180077", "",
        24 * 1024, 10 * 1024, 40 * 1024, 24 * 1024},
-      {{"2600RD", "2600RD", 2, false},
+      {{"2600RD", "2600RD", typeNumber(UpdateType::OnlyRd), false},
        "$$KMW,2600RD   V1.4 0617 K40 RU --", 0,
        {0x08003000, 0x08011FFF, 0x100, false},
        {0x08003000, 0x08011FFF, 0x100, true},
@@ -90,10 +88,10 @@ const std::vector<ModelSpec>& specs() {
        {0x00010000, 0x1000, true, false},
        {0x00100000, 0x1000, false, false},
        {0x00200000, 0x1000, false, false},
-       "ONLY RD", "2600", "", "2401290043", "",
+       "2600", "", "2401290043", "",
        marker() + "$:2600RD1811050042", "",
        0, 40 * 1024, 0, 0},
-      {{"X500", "X500S", 4, false},
+      {{"X500", "X500S", typeNumber(UpdateType::EightBitRd), false},
        "$$KMW,X500    V1.1 0919 K12 RU S", 0,
        {0x08004000, 0x0800BFFF, 0x100, true},
        {0x00008C00, 0x0000BFFF, 0x200, true},
@@ -101,10 +99,10 @@ const std::vector<ModelSpec>& specs() {
        {0x00010000, 0x800, true, false},
        {0x00080000, 0x800, true, false},
        {0x000C0000, 0x800, true, false},
-       "8BIT RD", "500", "2402120056", "2402120004", "",
+       "500", "2402120056", "2402120004", "",
        marker() + "$:500GX0104170055", "",
        20 * 1024, 6 * 1024, 32 * 1024, 16 * 1024},
-      {{"ZPX-RA7", "ZPX-RA7", 3, false},
+      {{"ZPX-RA7", "ZPX-RA7", typeNumber(UpdateType::Dongle), false},
        "$$KMW,ZPX-RA7 V1 0116 BT RU -", 0,
        {0x08004000, 0x0801FFFF, 0x100, true},
        {0x00000000, 0x00000000, 0x100, false},
@@ -112,10 +110,10 @@ const std::vector<ModelSpec>& specs() {
        {0x00020000, 0x1000, true, false},
        {0x00100000, 0x1000, false, false},
        {0x00200000, 0x1000, false, false},
-       "DONGLE", "ZPX-RA7", "2403010203", "", "ZPX-RA7_1_20_3.bin",
+       "ZPX-RA7", "2403010203", "", "ZPX-RA7_1_20_3.bin",
        "FW:1.10.0.0000,DB:2016.01.01.0000,", "",
        24 * 1024, 0, 0, 0},
-      {{"NAV-KOR1", "NAV-KOR1", 3, true},
+      {{"NAV-KOR1", "NAV-KOR1", typeNumber(UpdateType::Dongle), true},
        "$$KMW,NAV-KOR1 V1 0217 BT RU -", 0,
        {0x08004000, 0x0801FFFF, 0x100, true},
        {0x00000000, 0x00000000, 0x100, false},
@@ -123,10 +121,10 @@ const std::vector<ModelSpec>& specs() {
        {0x00020000, 0x1000, true, false},
        {0x00100000, 0x1000, false, false},
        {0x00200000, 0x1000, false, false},
-       "DONGLE", "NAV-KOR1", "2403010210", "", "NAV-KOR1_1_21_0.bin",
+       "NAV-KOR1", "2403010210", "", "NAV-KOR1_1_21_0.bin",
        "FW:1.12.0.0000,DB:2017.03.01.0000,", "",
        22 * 1024, 0, 0, 0},
-      {{"RA7-BT", "RA7-BT", 3, false},
+      {{"RA7-BT", "RA7-BT", typeNumber(UpdateType::Dongle), false},
        "$$KMW,RA7-BT   V1 0718 BT RU -", 0,
        {0x08004000, 0x0801FFFF, 0x100, true},
        {0x00000000, 0x00000000, 0x100, false},
@@ -134,7 +132,7 @@ const std::vector<ModelSpec>& specs() {
        {0x00020000, 0x1000, true, false},
        {0x00100000, 0x1000, true, false},
        {0x00200000, 0x1000, false, false},
-       "DONGLE", "RA7-BT", "2403010032", "", "",
+       "RA7-BT", "2403010032", "", "",
        marker() + "$:RA7-BT0107180031", "",
        18 * 1024, 0, 24 * 1024, 0},
   };
@@ -236,7 +234,7 @@ std::string deviceInfoText(const ModelSpec& s) {
       hex(s.dbCountAddress),  hex(s.db.address),      hex(s.db.page),     flag(s.db.offered),
       location(s.db.mcu),     hex(s.audio.address),   hex(s.audio.page),  flag(s.audio.offered),
       location(s.audio.mcu),  hex(s.image.address),   hex(s.image.page),  flag(s.image.offered),
-      location(s.image.mcu),  s.updateTypeText};
+      location(s.image.mcu),  std::string(family::kUpdateTypeNames[s.model.updateType])};
   std::string text;
   for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? "$" : "") + fields[i];
   return text;
@@ -412,13 +410,15 @@ bool configureDemoDevice(SimulatedDevice& device, const std::string& model, std:
 
   Bytes nameBlock(spec->nameBlock.begin(), spec->nameBlock.end());
   nameBlock.push_back(0);
-  device.poke(mainMemory, kNameBlockAddress[entry], nameBlock);
+  device.poke(mainMemory, family::kNameBlockEntries[static_cast<std::size_t>(entry)].nameBlock, nameBlock);
 
   // Where the version reading looks for the GPS block (update type 2 keeps
   // its RD block there; type 0 always reads it from the main memory's code 0).
-  const std::uint8_t gpsMemory = (m.updateType == 0 || m.updateType == 2) ? 0 : mainMemory;
-  if (!spec->gpsVerify.empty()) device.pokeText(gpsMemory, kGpsVerifyAddress[entry], spec->gpsVerify);
-  if (m.updateType == 0 && !spec->rdVerify.empty()) device.pokeText(1, kRdVerifyAddress[entry], spec->rdVerify);
+  const bool original = family::isType(m.updateType, UpdateType::Original);
+  const std::uint8_t gpsMemory = (original || family::isType(m.updateType, UpdateType::OnlyRd)) ? 0 : mainMemory;
+  const family::NameBlockEntry& addresses = family::kNameBlockEntries[static_cast<std::size_t>(entry)];
+  if (!spec->gpsVerify.empty()) device.pokeText(gpsMemory, addresses.gpsVerify, spec->gpsVerify);
+  if (original && !spec->rdVerify.empty()) device.pokeText(1, addresses.rdVerify, spec->rdVerify);
   return true;
 }
 

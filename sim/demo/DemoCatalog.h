@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/DeviceFamily.h"
 #include "server/ServerAccess.h"
 #include "sim/device/SimulatedDevice.h"
 #include "sim/server/TestUpdateServer.h"
@@ -23,7 +24,7 @@ namespace zpx::sim {
 struct DemoModel {
   std::string name;          // model name as identification derives it, e.g. "4820LX"
   std::string keyword;       // server keyword, e.g. "4820LXE"
-  std::uint32_t updateType;  // 0 ORIGINAL .. 4 8BIT RD
+  std::uint32_t updateType;  // the record's number of a family::UpdateType
   bool star;                 // inquiry answer carries "*"
 };
 

@@ -21,7 +21,7 @@ std::uint64_t pageKey(std::uint8_t memoryCode, std::uint32_t page) {
 }  // namespace
 
 std::uint32_t Transaction::address() const {
-  if (memoryCode <= 2 && block == 0x8BD0) return 0x8BD0;
+  if (family::isSpecialBlock(memoryCode, block)) return family::kSpecialBlock;
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(block) * length);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DeviceFamily.h"
 #include "model/Values.h"
 #include "usb/BulkPipes.h"
 #include "usb/DeviceAttacher.h"
@@ -30,7 +31,8 @@ inline constexpr std::int32_t kNoDevice = -4;
 inline constexpr std::int32_t kTimedOut = -7;
 
 // Name block addresses and verify block addresses the identification table uses.
-inline constexpr std::uint32_t kNameBlockAddress[2] = {0x08002E00, 0x08003600};
+inline constexpr std::uint32_t kNameBlockAddress[2] = {family::kNameBlockEntries[0].nameBlock,
+                                                     family::kNameBlockEntries[1].nameBlock};
 
 struct Transaction {
   std::vector<std::uint8_t> command;  // the 31-byte command block as sent

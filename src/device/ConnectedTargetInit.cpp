@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/DeviceText.h"
+#include "model/DeviceFamily.h"
 
 namespace zpx {
 
@@ -18,7 +19,7 @@ constexpr std::size_t kIdentificationCompared = 23;
 
 constexpr std::uint32_t kInquiryBufferSize = 1024;
 constexpr std::uint32_t kStatusBufferSize = 4096;
-constexpr std::uint32_t kNameBlockLength = 256;
+constexpr std::uint32_t kNameBlockLength = family::kNameBlockLength;
 // The length of a read comes from the server's page size. The command block
 // states lengths in 24 bits; a longer one cannot be asked for, and is refused
 // rather than given a buffer of gigabytes.
@@ -26,19 +27,9 @@ constexpr std::uint32_t kLargestRead = 0xFFFFFF;
 
 constexpr std::string_view kUnknown = "UNKNOWN";
 
-struct VerifyAddresses {
-  std::uint32_t nameBlock;
-  std::uint32_t gps;
-  std::uint32_t rd;
-};
-
 // Tried in this order: the first entry whose name block carries "$$" and "KMW" wins.
-constexpr std::array<VerifyAddresses, 2> arrayVerifyaddress{{
-    {0x08002E00, 0x08002F00, 0x08001C00},
-    {0x08003600, 0x08003700, 0x00008BD0},
-}};
-
-const std::array<std::string_view, 3> kModelsWithoutEdition = {"ZPX-RA7", "NAV-KOR1", "RA7-BT"};
+constexpr const auto& arrayVerifyaddress = family::kNameBlockEntries;
+constexpr const auto& kModelsWithoutEdition = family::kModelsWithoutEdition;
 
 // One block read from the device. False when the length is unusable or any pipe
 // operation failed; the buffer then holds nothing to rely on.
@@ -56,8 +47,7 @@ bool readBlock(MassStorageController& transport, std::uint8_t memoryCode, std::u
 bool readVerifyBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
                      std::uint32_t length, Bytes& buffer) {
   if (!readBlock(transport, memoryCode, address, length, buffer)) return false;
-  const bool special = memoryCode <= 2 && address == MassStorageController::kSpecialBlock;
-  const std::uint32_t offset = special ? 0 : address % length;
+  const std::uint32_t offset = family::isSpecialBlock(memoryCode, address) ? 0 : address % length;
   buffer.erase(buffer.begin(), buffer.begin() + offset);
   return true;
 }
@@ -183,8 +173,8 @@ bool ConnectedTargetInit::getDeviceNameAndCheckEdition(ConnectedTargetInfo& reco
     if (!readBlock(transport, memoryCode, entry.nameBlock, kNameBlockLength, block)) block.assign(kNameBlockLength, 0);
     text = device_text::upToZero(block);
     if (device_text::contains(text, "$$") && device_text::contains(text, "KMW")) {
-      record.setInfo_VerifyBlock_GPS_Address(entry.gps);
-      record.setInfo_VerifyBlock_RD_Address(entry.rd);
+      record.setInfo_VerifyBlock_GPS_Address(entry.gpsVerify);
+      record.setInfo_VerifyBlock_RD_Address(entry.rdVerify);
       found = true;
       break;
     }
@@ -281,8 +271,11 @@ bool ConnectedTargetInit::getDeviceVersion(ConnectedTargetInfo& record, MassStor
         detailText(record.ConnectedDevice_Version_RD_Current(), name, tag));
   };
 
-  switch (record.UpdateType()) {
-    case 0:
+  const auto type = family::updateTypeOf(record.UpdateType());
+  if (!type) return true;  // a type without blocks to read: nothing changes
+  using family::UpdateType;
+  switch (*type) {
+    case UpdateType::Original:
       if (!record.isIncludeStar()) {
         record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, 0, name));
       }
@@ -290,21 +283,20 @@ bool ConnectedTargetInit::getDeviceVersion(ConnectedTargetInfo& record, MassStor
       gpsDetail("Gx");
       rdDetail("RD");
       break;
-    case 1:
-    case 4:
+    case UpdateType::Halcyone:
+    case UpdateType::EightBitRd:
       record.setConnectedDevice_Version_GPS_Current(getCurrentDeviceVersion(transport, gpsPage, gpsAddress, star, name));
       gpsDetail("Gx");
       record.setConnectedDevice_Version_RD_Current_detail("");
       break;
-    case 2:
+    case UpdateType::OnlyRd:
       // This type keeps its RD firmware's verify block at the GPS verify address.
       record.setConnectedDevice_Version_RD_Current(getCurrentDeviceVersion(transport, rdPage, gpsAddress, 0, name));
       record.setConnectedDevice_Version_GPS_Current_detail("");
       rdDetail("RD");
       break;
-    case 3: {
-      const std::string model = textOf(record.ConnectedDevice_Name());
-      if (model == "ZPX-RA7" || model == "NAV-KOR1") {
+    case UpdateType::Dongle: {
+      if (family::isDongleModel(textOf(record.ConnectedDevice_Name()))) {
         if (!getCurrentDeviceVersion_Dongle(record, transport, gpsPage, gpsAddress, star)) {
           record.setConnectedDevice_Version_GPS_Current_detail(std::string(kUnknown));
           record.setConnectedDevice_Version_RD_Current_detail(std::string(kUnknown));
@@ -316,8 +308,6 @@ bool ConnectedTargetInit::getDeviceVersion(ConnectedTargetInfo& record, MassStor
       }
       break;
     }
-    default:
-      break;
   }
   return true;
 }
@@ -351,13 +341,6 @@ bool ConnectedTargetInit::getCurrentDeviceVersion_Dongle(ConnectedTargetInfo& re
   record.setConnectedDevice_Version_RD_Current(pieces[1]);
   record.setConnectedDevice_Version_RD_Current_detail(pieces[1]);
   return true;
-}
-
-std::optional<std::uint32_t> ConnectedTargetInit::nameBlockAddress(const ConnectedTargetInfo& record) {
-  for (const auto& entry : arrayVerifyaddress) {
-    if (entry.gps == record.Info_VerifyBlock_GPS_Address()) return entry.nameBlock;
-  }
-  return std::nullopt;
 }
 
 }  // namespace zpx

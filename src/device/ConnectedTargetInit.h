@@ -31,10 +31,6 @@ class ConnectedTargetInit {
                                std::uint8_t memoryCode, const std::string& nameForVerify = {});
   bool getCurrentDeviceVersion_Dongle(ConnectedTargetInfo& record, MassStorageController& transport,
                                       std::uint32_t length, std::uint32_t address, std::uint8_t memoryCode);
-
-  // The address of the name block identification found the name in (known
-  // from the GPS verify address it set), or nothing before identification.
-  static std::optional<std::uint32_t> nameBlockAddress(const ConnectedTargetInfo& record);
 };
 
 }  // namespace zpx

@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "model/DeviceFamily.h"
 #include "model/Values.h"
 
 namespace zpx::device_text {
 
 // Opens every verify block; holds one ":".
-inline constexpr std::string_view kMarker = "user@example.com:ORION&VEGAS&LYRAE.2012~";
+inline constexpr std::string_view kMarker = family::kVerifyMarker;
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "device/WriteBounds.h"
+#include "model/DeviceFamily.h"
 
 namespace zpx {
 
 namespace {
 
-constexpr std::uint32_t kStartWriteAddress = 0x8BD0;
-constexpr std::uint32_t kDongleLeadInAddress = 0xC0000000;
+constexpr std::uint32_t kStartWriteAddress = family::kSpecialBlock;
+constexpr std::uint32_t kDongleLeadInAddress = family::kDongleLeadInAddress;
 
-constexpr double kStartWritePause = 0.06;
-constexpr double kMainMemoryPause = 0.15;  // memory code 1
-constexpr double kPagePause = 0.07;        // every other memory code
-constexpr double kLeadInPause = 0.7;
+constexpr double kStartWritePause = family::pause::kStartWrite;
+constexpr double kPagePause = family::pause::kPage;
+constexpr double kLeadInPause = family::pause::kLeadIn;
 
 }  // namespace
 
@@ -54,7 +54,7 @@ bool MemoryImageWriter::write(bool dongle, const ByteBuffer& image, std::uint32_
 
   std::vector<std::uint8_t> pageBuffer(pageSize, 0xFF);
   std::vector<std::uint8_t> readBack(pageSize);
-  const double pagePause = memoryCode == 1 ? kMainMemoryPause : kPagePause;
+  const double pagePause = family::pause::perTransfer(memoryCode);
 
   if (memoryCode == 2) {
     transport_.WriteToDevice(2, kStartWriteAddress, pageBuffer.data(), pageSize, transport_);

@@ -2,25 +2,20 @@
 
 #include <algorithm>
 
+#include "model/DeviceFamily.h"
+
 namespace zpx {
-
-namespace {
-
-constexpr std::uint32_t kTypeOnlyRd = 2;
-
-}  // namespace
 
 bool gpsVerifyWriteAllowed(std::uint32_t updateType, std::uint32_t gpsVerifyAddress,
                            std::uint32_t rdVerifyAddress) {
-  return !(updateType == kTypeOnlyRd && gpsVerifyAddress == rdVerifyAddress);
+  return !(family::isType(updateType, family::UpdateType::OnlyRd) && gpsVerifyAddress == rdVerifyAddress);
 }
 
 bool writeBlockInPage(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
                       const Bytes& block, std::uint32_t pageSize) {
   if (pageSize == 0 || pageSize > MassStorageController::kBufferSize) return false;
   // The special block of codes 0 to 2 is addressed by itself, whatever the length.
-  const bool special = memoryCode <= 2 && address == MassStorageController::kSpecialBlock;
-  const std::uint32_t offset = special ? 0 : address % pageSize;
+  const std::uint32_t offset = family::isSpecialBlock(memoryCode, address) ? 0 : address % pageSize;
   if (offset == 0 && pageSize <= block.size())
     return transport.WriteToDevice(memoryCode, address, block.data(), pageSize, transport);
 

@@ -1,5 +1,6 @@
 #include "device/WriteBounds.h"
 
+#include "model/DeviceFamily.h"
 #include "usb/MassStorageController.h"
 
 namespace zpx {
@@ -7,7 +8,6 @@ namespace zpx {
 namespace {
 
 constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
-constexpr std::uint32_t kNameBlockLength = 256;
 
 std::string hex(std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -40,23 +40,17 @@ std::optional<std::string> writeRangeRefusal(std::uint32_t startAddress, std::ui
   if (total > kLargestImageRange)
     return "range of " + hex(total) + " bytes from cut " + hex(cutStart) + " to " + hex(cutEnd) +
            " exceeds the largest image of " + hex(kLargestImageRange) + " bytes";
+  if (total / pageSize > family::kMostPagesPerComponent)
+    return std::to_string(total / pageSize) + " pages of " + hex(pageSize) + " bytes are more than the " +
+           std::to_string(family::kMostPagesPerComponent) + " pages any detector of the family takes";
   if (startAddress + total > kAddressSpace)
     return "range of " + hex(total) + " bytes from " + hex(startAddress) + " runs past the end of the address space";
   return std::nullopt;
 }
 
-std::optional<std::string> imageWriteRefusal(const ImageWrite& write, std::optional<std::uint32_t> nameBlock) {
+std::optional<std::string> imageWriteRefusal(const ImageWrite& write) {
   if (sizeOf(write.image) == 0) return std::string("the image is absent or empty (its download failed)");
-  if (auto refusal = writeRangeRefusal(write.startAddress, write.pageSize, write.cutStart, write.cutEnd))
-    return refusal;
-  if (nameBlock && write.memoryCode <= 1) {
-    const std::uint64_t start = write.startAddress;
-    const std::uint64_t end = start + paddedLength(write.pageSize, write.cutStart, write.cutEnd);
-    const std::uint64_t blockStart = *nameBlock;
-    if (start < blockStart + kNameBlockLength && blockStart < end)
-      return "range " + hex(start) + " to " + hex(end) + " covers the device's name block at " + hex(blockStart);
-  }
-  return std::nullopt;
+  return writeRangeRefusal(write.startAddress, write.pageSize, write.cutStart, write.cutEnd);
 }
 
 }  // namespace zpx

@@ -1,10 +1,9 @@
 // WriteBounds: whether an image write may reach the device at all.
 //
 // Every address, page size and cut value of an image write comes from the
-// update server. A write the transport cannot place exactly, one that never
-// ends, or one that would cover the device's own name block (without which it
-// can no longer be identified) is refused before anything is sent. Pure
-// functions: no I/O, no state.
+// update server. A write the transport cannot place exactly, or one that
+// never ends, is refused before anything is sent. Pure functions: no I/O, no
+// state.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,7 @@ struct ImageWrite {
   std::uint32_t memoryCode = 0;
   std::uint32_t cutStart = 0;
   std::uint32_t cutEnd = 0;
+  bool dongle = false;  // through the dongle writer
 };
 
 // Far above any detector's flash; a longer padded range means the device
@@ -36,14 +36,15 @@ std::uint64_t paddedLength(std::uint32_t pageSize, std::uint32_t cutStart, std::
 // Why the image writer must not run this write, or nothing when it may: a
 // page size of 0 or above one transfer, a reversed cut, a padded range above
 // kLargestImageRange or past the end of the 32-bit address space, or a start
-// address the transport would round down to the page before.
+// address the transport would round down to the page before, or more pages
+// than family::kMostPagesPerComponent.
 std::optional<std::string> writeRangeRefusal(std::uint32_t startAddress, std::uint32_t pageSize,
                                              std::uint32_t cutStart, std::uint32_t cutEnd);
 
-// Why the Download must not make this write, or nothing when it may: an
-// absent or empty image (a failed download), any refusal above, or a range in
-// main memory (codes 0 and 1 reach the same memory) covering `nameBlock`, the
-// 256-byte block identification found the device's name in.
-std::optional<std::string> imageWriteRefusal(const ImageWrite& write, std::optional<std::uint32_t> nameBlock);
+// Why the image writer must not make this write, or nothing when it may: an
+// absent or empty image (a failed download), or any refusal above. What the
+// write would do to the detector's name and verify blocks is judged with the
+// whole Download (DownloadSteps).
+std::optional<std::string> imageWriteRefusal(const ImageWrite& write);
 
 }  // namespace zpx

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "model/DeviceFamily.h"
+
 namespace zpx {
 
 // Opens every standard verify block; its first kVersionMarkerPrefix
 // characters (up to the first "&") find a version block inside an image.
-inline constexpr std::string_view kVersionMarker = "user@example.com:ORION&VEGAS&LYRAE.2012~";
+inline constexpr std::string_view kVersionMarker = family::kVerifyMarker;
 inline constexpr std::size_t kVersionMarkerPrefix = 23;
 // A version block is read from this many bytes, marker included.
 inline constexpr std::size_t kVersionWindow = 60;

@@ -11,14 +11,12 @@ namespace {
 constexpr std::uint32_t kFlashToImageOffset = 0xF8000000u;
 constexpr std::string_view kUnknown = "UNKNOWN";
 
-enum UpdateTypes : std::uint32_t { kOriginal = 0, kHalcyone = 1, kOnlyRd = 2, kDongle = 3, kEightBitRd = 4 };
+using family::UpdateType;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Text from the seventh character on; empty when there is none.
 std::string fromSeventh(const std::string& text) { return text.size() > 6 ? text.substr(6) : std::string(); }
-
-bool isDongleModel(const std::string& name) { return name == "ZPX-RA7" || name == "NAV-KOR1"; }
 
 // The ten-digit version at the end of a version block's third ":"-piece, or "UNKNOWN".
 std::string versionIn(std::string_view window) {
@@ -98,30 +96,33 @@ bool WebServer_CheckVersion::CheckUpdateVersion(ConnectedTargetInfo& record) {
     return judged(record.ConnectedDevice_Version_RD_Update(), version_check_text::kRdWithoutVersion);
   };
 
-  switch (record.UpdateType()) {
-    case kOriginal:
+  const auto type = family::updateTypeOf(record.UpdateType());
+  if (!type) {
+    record.setErrorMessage(std::string(version_check_text::kUnknownUpdateType));
+    return false;
+  }
+  switch (*type) {
+    case UpdateType::Original:
       return gps() && rd();
-    case kHalcyone:
-    case kEightBitRd:
+    case UpdateType::Halcyone:
+    case UpdateType::EightBitRd:
       return gps();
-    case kOnlyRd:
+    case UpdateType::OnlyRd:
       return rd();
-    case kDongle:
-      if (isDongleModel(textOf(record.ConnectedDevice_Name()))) {
+    case UpdateType::Dongle:
+      if (family::isDongleModel(textOf(record.ConnectedDevice_Name()))) {
         record.setConnectedDevice_Version_GPS_Update(
             getUpdateVersion_Dongle(textOf(record.Download_Firmware_GPS_wAdd())));
         return judged(record.ConnectedDevice_Version_GPS_Update(), version_check_text::kDongleWithoutVersion);
       }
       return gps();
-    default:
-      record.setErrorMessage(std::string(version_check_text::kUnknownUpdateType));
-      return false;
   }
+  return false;
 }
 
 bool WebServer_CheckVersion::SetUpdateOption(ConnectedTargetInfo& record) {
-  const std::uint32_t type = record.UpdateType();
-  if (type > kEightBitRd) {
+  const auto type = family::updateTypeOf(record.UpdateType());
+  if (!type) {
     record.setErrorMessage(std::string(version_check_text::kUnknownUpdateType));
     return false;
   }
@@ -154,8 +155,8 @@ bool WebServer_CheckVersion::SetUpdateOption(ConnectedTargetInfo& record) {
   const std::string gpsStandard = name + "GX" + date + gps6;
   const std::string rdStandard = name + "RD" + rdUpdate;
 
-  switch (type) {
-    case kOriginal:
+  switch (*type) {
+    case UpdateType::Original:
       gpsRule();
       rdRule();
       record.setConnectedDevice_Version_GPS_Update_detail(gpsStandard);
@@ -163,15 +164,15 @@ bool WebServer_CheckVersion::SetUpdateOption(ConnectedTargetInfo& record) {
       record.setVerifyBlock_GPS_UpdateData(marker + "$:" + gpsStandard);
       record.setVerifyBlock_RD_UpdateData(marker + "$:" + rdStandard);
       break;
-    case kHalcyone:
-    case kEightBitRd:
+    case UpdateType::Halcyone:
+    case UpdateType::EightBitRd:
       gpsRule();
       record.setConnectedDevice_Version_GPS_Update_detail(gpsStandard);
       record.setConnectedDevice_Version_RD_Update_detail(std::string());
       record.setVerifyBlock_GPS_UpdateData(marker + "$:" + gpsStandard);
       record.setVerifyBlock_RD_UpdateData(marker);
       break;
-    case kOnlyRd:
+    case UpdateType::OnlyRd:
       rdRule();
       record.setConnectedDevice_Version_GPS_Update_detail(std::string());
       record.setConnectedDevice_Version_RD_Update_detail(rdStandard);
@@ -180,13 +181,16 @@ bool WebServer_CheckVersion::SetUpdateOption(ConnectedTargetInfo& record) {
       record.setInfo_RD_App_EndAddress(record.Info_GPS_App_EndAddress());
       record.setInfo_RD_App_PageSize(record.Info_GPS_App_PageSize());
       record.setInfo_RD_App_StartAddress(record.Info_GPS_App_StartAddress());
-      record.setInfo_RD_Binary_Cut_EndAddress(0x12000);
-      record.setInfo_RD_Binary_Cut_StartAddress(0x3000);
-      record.setInfo_VerifyBlock_RD_Address(0x08002F00);
+      record.setInfo_RD_Binary_Cut_EndAddress(family::kOnlyRdCutEnd);
+      record.setInfo_RD_Binary_Cut_StartAddress(family::kOnlyRdCutStart);
+      // The RD verify block goes where the version reading looks for it: the
+      // GPS verify address of the entry identification found (0x08002F00 on
+      // the first entry, 0x08003700 on the second).
+      record.setInfo_VerifyBlock_RD_Address(record.Info_VerifyBlock_GPS_Address());
       break;
-    case kDongle:
+    case UpdateType::Dongle:
       record.setConnectedDevice_Enable_GPS_Firmware(true);
-      if (isDongleModel(textOf(record.ConnectedDevice_Name()))) {
+      if (family::isDongleModel(textOf(record.ConnectedDevice_Name()))) {
         const std::string dongleDate = textOf(record.Info_strDate_Dongle());
         record.setConnectedDevice_Version_GPS_Update_detail(gpsUpdate);
         record.setConnectedDevice_Version_RD_Update_detail(dongleDate);

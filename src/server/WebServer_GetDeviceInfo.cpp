@@ -1,5 +1,6 @@
 #include <array>
 
+#include "model/DeviceFamily.h"
 #include "server/AnswerLimits.h"
 #include "server/Envelope.h"
 #include "server/ServerFailure.h"
@@ -59,11 +60,10 @@ std::uint32_t WebServer_GetDeviceInfo::ParsingSaveLocation(const std::string& te
 }
 
 std::uint32_t WebServer_GetDeviceInfo::ParsingUpdateType(const std::string& text) {
-  static constexpr std::array<std::string_view, 5> kNames = {"ORIGINAL", "HALCYONE", "ONLY RD", "DONGLE", "8BIT RD"};
-  for (std::uint32_t type = 0; type < kNames.size(); ++type) {
-    if (equalsIgnoringCase(text, kNames[type])) return type;
+  for (std::uint32_t type = 0; type < family::kUpdateTypeNames.size(); ++type) {
+    if (equalsIgnoringCase(text, family::kUpdateTypeNames[type])) return type;
   }
-  return 0;
+  return family::number(family::UpdateType::Original);
 }
 
 bool WebServer_GetDeviceInfo::getDeviceInfo(ConnectedTargetInfo& record) {

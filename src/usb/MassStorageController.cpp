@@ -27,7 +27,7 @@ void patchLength(std::array<std::uint8_t, 32>& command, std::uint32_t length) {
 }
 
 std::uint32_t blockNumber(std::uint8_t memoryCode, std::uint32_t address, std::uint32_t length) {
-  if (memoryCode <= 2 && address == MassStorageController::kSpecialBlock) return MassStorageController::kSpecialBlock;
+  if (family::isSpecialBlock(memoryCode, address)) return family::kSpecialBlock;
   return address / length;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "model/DeviceFamily.h"
 #include "usb/BulkPipes.h"
 #include "usb/DeviceAttacher.h"
 
@@ -22,7 +23,7 @@ namespace zpx {
 class MassStorageController {
  public:
   static constexpr std::uint32_t kBufferSize = 4096;
-  static constexpr std::uint32_t kSpecialBlock = 0x8BD0;
+  static constexpr std::uint32_t kSpecialBlock = family::kSpecialBlock;
 
   // The fixed test-unit-ready and inquiry command blocks that identification sends.
   static const std::array<std::uint8_t, 31> kTestUnitReadyBlock;

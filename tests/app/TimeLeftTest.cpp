@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/TimeLeft.h"
+#include "model/DeviceFamily.h"
 
 namespace zpx {
 namespace {
@@ -22,14 +23,14 @@ UpdatePlan twoComponentPlan() {
   rd.runs = rd.writes = true;
   rd.memoryCode = 1;
   rd.pages = 10;
-  rd.pauseSeconds = 10 * 2 * WriterPauses::kMainMemory + WriterPauses::kAfterComponent;  // 4.0
+  rd.pauseSeconds = 10 * 2 * family::pause::kMainMemory + family::pause::kAfterComponent;  // 4.0
   ComponentPlan& db = plan.components[2];
   db.runs = db.writes = true;
   db.memoryCode = 3;
   db.dongleWriter = true;
   db.pages = 4;
-  db.pauseSeconds = WriterPauses::kPage + WriterPauses::kLeadIn + 4 * 2 * WriterPauses::kPage +
-                    WriterPauses::kAfterComponent;  // 0.77 + 0.56 + 1.0 = 2.33
+  db.pauseSeconds = family::pause::kPage + family::pause::kLeadIn + 4 * 2 * family::pause::kPage +
+                    family::pause::kAfterComponent;  // 0.77 + 0.56 + 1.0 = 2.33
   return plan;
 }
 
@@ -56,17 +57,17 @@ TEST(TimeLeft, FollowsThePlanAtItsPaceAndScalesByTheMeasuredPace) {
     left.componentStarted(Component::Rd);
     double planned = 0;
     for (int page = 1; page <= 10; ++page) {
-      planned += 2 * WriterPauses::kMainMemory;
+      planned += 2 * family::pause::kMainMemory;
       now = 100 + c.pace * planned;
       EXPECT_NEAR(left.pageDone(), c.pace * (total - planned), 1e-9) << "RD page " << page;
     }
-    planned += WriterPauses::kAfterComponent;
+    planned += family::pause::kAfterComponent;
     now = 100 + c.pace * planned;
     EXPECT_NEAR(left.componentFinished(), c.pace * (total - 4.0), 1e-9);
 
     // The first page of the database counts the lead-in before it as done.
     left.componentStarted(Component::Database);
-    planned += WriterPauses::kPage + WriterPauses::kLeadIn + 2 * WriterPauses::kPage;
+    planned += family::pause::kPage + family::pause::kLeadIn + 2 * family::pause::kPage;
     now = 100 + c.pace * planned;
     EXPECT_NEAR(left.pageDone(), c.pace * (total - planned), 1e-9);
     for (int page = 2; page <= 4; ++page) left.pageDone();

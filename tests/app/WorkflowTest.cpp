@@ -14,6 +14,8 @@
 
 #include "Recording.h"
 #include "app/core/ViewController.h"
+#include "device/ConnectedTargetInit.h"
+#include "usb/MassStorageController.h"
 #include "server/AnswerLimits.h"
 #include "server/CurlFetch.h"
 #include "server/TestUpdateServer.h"
@@ -245,7 +247,7 @@ MemoryModel expectedMemory(const ConnectedTargetInfo& r, const Snapshot& before,
     if (type == 0) {
       image(rdImage, 1, r.Info_RD_App_StartAddress(), r.Info_RD_App_PageSize(), r.Info_RD_Binary_Cut_StartAddress(),
             r.Info_RD_Binary_Cut_EndAddress());
-      m.put(1, 0x08001C00, textBlock(r.VerifyBlock_RD_UpdateData(), 1024, 1024));
+      m.put(1, r.Info_VerifyBlock_RD_Address(), textBlock(r.VerifyBlock_RD_UpdateData(), 1024, 1024));
     } else if (type == 2) {
       image(rdImage, 0, r.Info_RD_App_StartAddress(), r.Info_RD_App_PageSize(), r.Info_RD_Binary_Cut_StartAddress(),
             r.Info_RD_Binary_Cut_EndAddress());
@@ -576,6 +578,178 @@ TEST(Variations, DownloadFollowsTheSwitchesAndTheBox) {
   for (const Variation& v : cases) {
     SCOPED_TRACE(v.what);
     updateAndCheck(v.model, v.adjust, v.tick);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The Download is its steps: what the plan announced is what reached the
+// device, transaction for transaction.
+
+// A harness whose detector is the model with its name block at `entry`.
+struct EntryHarness {
+  Harness h;
+  std::shared_ptr<sim::SimulatedDevice> device = std::make_shared<sim::SimulatedDevice>();
+  EntryHarness(const std::string& model, int entry) : h(model) {
+    if (!sim::configureDemoDevice(*device, model, entry)) throw std::runtime_error("no such model or entry");
+    h.makeController(std::make_shared<sim::SimulatedAttacher>(device));
+  }
+};
+
+void setAllPageSizes(ConnectedTargetInfo& r, std::uint32_t page) {
+  r.setInfo_RD_App_PageSize(page);
+  r.setInfo_GPS_App_PageSize(page);
+  r.setInfo_DataBase_PageSize(page);
+  r.setInfo_Audio_PageSize(page);
+  r.setInfo_Image_PageSize(page);
+}
+
+// The name a fresh identification finds on the device.
+std::string identifiedOn(const std::shared_ptr<sim::SimulatedDevice>& device) {
+  MassStorageController transport(std::make_shared<sim::SimulatedAttacher>(device));
+  transport.MassStorageControllerInit();
+  if (!transport.Check_UsbConnection()) return {};
+  ConnectedTargetInfo record;
+  if (!ConnectedTargetInit().ConnectedDeviceInit(record, transport)) return {};
+  return textOf(record.ConnectedDevice_Name());
+}
+
+TEST(Steps, AnExecutedDownloadMakesExactlyTheTransactionsOfItsSteps) {
+  std::size_t carriedOut = 0, refused = 0;
+  for (const auto& m : sim::demoModels()) {
+    for (int entry : {0, 1}) {
+      for (std::uint32_t page : {256u, 512u, 1024u, 2048u, 4096u}) {
+        for (bool tick : {true, false}) {
+          SCOPED_TRACE(m.name + " entry " + std::to_string(entry) + " page " + std::to_string(page) +
+                       (tick ? " box" : " no box"));
+          EntryHarness e(m.name, entry);
+          ASSERT_TRUE(e.h.connect()) << e.h.last("lower:");
+          setAllPageSizes(*e.h.vc->connectedTargetInfo(), page);
+          e.h.surface.setTicked(tick);
+          e.h.observer->clear();
+          const std::size_t from = e.device->transactions().size();
+          const bool ok = e.h.download();
+
+          const auto plans = e.h.observer->all<PlanReady>();
+          ASSERT_EQ(plans.size(), 1u);
+          ASSERT_TRUE(plans[0].plan.steps);
+          const DownloadSteps& steps = *plans[0].plan.steps;
+          const auto log = e.device->transactions();
+          if (const ComponentSteps* refusal = steps.refused()) {
+            // Refused whole: not one transfer, the component's text on the window.
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(log.size(), from);
+            EXPECT_EQ(e.h.last("lower:"), std::string("lower:") + refusal->errorText);
+            ++refused;
+            continue;
+          }
+          EXPECT_TRUE(ok) << e.h.last("lower:");
+          const std::vector<DeviceTransfer> expected = transfersOf(steps);
+          ASSERT_GE(log.size() - from, expected.size());
+          for (std::size_t i = 0; i < expected.size(); ++i) {
+            const sim::Transaction& t = log[from + i];
+            const DeviceTransfer& x = expected[i];
+            const bool same = (t.operation == kOpWrite) == x.write && t.leadIn == x.leadIn &&
+                              t.memoryCode == x.memoryCode && t.address() == x.address && t.length == x.length;
+            ASSERT_TRUE(same) << "transaction " << i << ": " << (t.operation == kOpWrite ? "write" : "read")
+                              << (t.leadIn ? " lead-in" : "") << " code " << int(t.memoryCode) << " at 0x"
+                              << std::hex << t.address() << " length 0x" << t.length << ", the steps say "
+                              << (x.write ? "write" : "read") << (x.leadIn ? " lead-in" : "") << " code "
+                              << int(x.memoryCode) << " at 0x" << x.address << " length 0x" << x.length;
+          }
+          // After the steps only the version reading.
+          for (std::size_t i = from + expected.size(); i < log.size(); ++i) EXPECT_EQ(log[i].operation, kOpRead);
+          ++carriedOut;
+        }
+      }
+    }
+  }
+  // Both kinds occur: an RD application at 0x8C00 cannot be written in 2048-byte pages.
+  EXPECT_GT(carriedOut, 0u);
+  EXPECT_GT(refused, 0u);
+}
+
+// Rows where the server's layout would cost the detector its identity, run
+// for days, or write a version where it is never read.
+TEST(Steps, RefusedLayoutsWriteNothingAndAdmittedOnesReadBackTheirVersions) {
+  // A NAV X1 keeps its name in the second slot: a GPS range over the first
+  // slot that would put another model's name block there is refused (the
+  // next Connect would identify the other model) ...
+  for (const bool nameInImage : {true, false}) {
+    SCOPED_TRACE(nameInImage ? "NAV X1, another name block in the first slot" : "NAV X1, other bytes there");
+    EntryHarness e("NAV X1", 1);
+    ASSERT_TRUE(e.h.connect());
+    auto r = e.h.vc->connectedTargetInfo();
+    Bytes gps(0x3000, 0x00);
+    if (nameInImage) {
+      const std::string other = "$$KMW,4820LX   V3.2 0415 K40 RU E";
+      std::copy(other.begin(), other.end(), gps.begin() + 0x2E00);
+    }
+    r->setDownload_Firmware_GPS(std::make_shared<const Bytes>(gps));
+    r->setInfo_GPS_App_StartAddress(0x08002E00);
+    r->setInfo_GPS_Binary_Cut_StartAddress(0x2E00);
+    r->setInfo_GPS_Binary_Cut_EndAddress(0x2F00);
+    const UpdatePlan plan = e.h.vc->plan();
+    const std::size_t from = e.device->transactions().size();
+    const bool ok = e.h.download();
+    if (nameInImage) {
+      ASSERT_NE(plan.refused(), nullptr);
+      EXPECT_EQ(plan.refused()->component, Component::Gps);
+      EXPECT_NE(plan.refused()->refusal.find("0x8002E00"), std::string::npos) << plan.refused()->refusal;
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(e.device->transactions().size(), from);
+      EXPECT_EQ(e.h.last("lower:"), "lower:GPS Firmware Error");
+      EXPECT_TRUE(e.h.server().requests().empty() ||
+                  e.h.server().requests().back().rfind("/zpx_database/finish/", 0) != 0);
+    } else {
+      // ... while the same range with other content is written.
+      EXPECT_EQ(plan.refused(), nullptr);
+      EXPECT_TRUE(ok) << e.h.last("lower:");
+    }
+    EXPECT_EQ(identifiedOn(e.device), "NAV X1");
+  }
+
+  // 16 MiB in 1-byte pages: far more pages than any detector takes.
+  {
+    SCOPED_TRACE("16 MiB in 1-byte pages");
+    EntryHarness e("4820LX", 0);
+    ASSERT_TRUE(e.h.connect());
+    auto r = e.h.vc->connectedTargetInfo();
+    r->setInfo_GPS_App_PageSize(1);
+    r->setInfo_GPS_Binary_Cut_StartAddress(0);
+    r->setInfo_GPS_Binary_Cut_EndAddress(0x00FFFFFF);
+    const UpdatePlan plan = e.h.vc->plan();
+    ASSERT_NE(plan.refused(), nullptr);
+    EXPECT_NE(plan.refused()->refusal.find("65536"), std::string::npos) << plan.refused()->refusal;
+    EXPECT_LT(plan.estimatedSeconds(), 3600.0);
+    const std::size_t from = e.device->transactions().size();
+    EXPECT_FALSE(e.h.download());
+    EXPECT_EQ(e.device->transactions().size(), from);
+    EXPECT_EQ(e.h.last("lower:"), "lower:GPS Firmware Error");
+  }
+
+  // Update type 2 on the second entry: the RD version is written where it is
+  // read, and the next Connect offers it no more. (The catalog's application
+  // from 0x08003000 would cover the second name slot, and is refused: it
+  // starts behind it here.)
+  {
+    SCOPED_TRACE("2600RD on the second entry");
+    EntryHarness e("2600RD", 1);
+    ASSERT_TRUE(e.h.connect());
+    auto r = e.h.vc->connectedTargetInfo();
+    EXPECT_EQ(r->Info_VerifyBlock_RD_Address(), 0x08003700u);
+    ASSERT_NE(e.h.vc->plan().refused(), nullptr);
+    EXPECT_NE(e.h.vc->plan().refused()->refusal.find("name block at 0x8003600"), std::string::npos);
+    r->setInfo_RD_App_StartAddress(0x08004000);
+    ASSERT_EQ(e.h.vc->plan().refused(), nullptr) << e.h.vc->plan().refused()->refusal;
+    ASSERT_TRUE(e.h.download()) << e.h.last("lower:");
+    EXPECT_EQ(textOf(r->ConnectedDevice_Version_RD_Current()), textOf(r->ConnectedDevice_Version_RD_Update()));
+    Harness again("2600RD");
+    again.makeController(std::make_shared<sim::SimulatedAttacher>(e.device));
+    ASSERT_TRUE(again.connect());
+    EXPECT_EQ(textOf(again.vc->connectedTargetInfo()->ConnectedDevice_Version_RD_Current()),
+              textOf(r->ConnectedDevice_Version_RD_Update()));
+    EXPECT_FALSE(again.vc->connectedTargetInfo()->ConnectedDevice_Enable_RD_Firmware());
+    EXPECT_FALSE(again.vc->plan().at(Component::Rd).writes);
   }
 }
 
@@ -993,14 +1167,15 @@ TEST(DownloadFailures, ReadBackDifferenceFailsTheComponentAndSkipsTheRest) {
       }
       EXPECT_TRUE(h.server().requests().empty());
       if (std::string(w.component) == "RD") {
-        // The RD verify block is still written after the failed image.
+        // No RD verify block after the failed image: the version keeps saying
+        // "old", so the next update writes the RD firmware again.
         bool verifyWritten = false;
         const auto all = h.device().transactions();
         for (std::size_t i = connectTransactions; i < all.size(); ++i) {
           verifyWritten = verifyWritten || (all[i].operation == kOpWrite && all[i].address() == 0x08001C00 &&
                                             all[i].memoryCode == 1 && all[i].length == 1024);
         }
-        EXPECT_TRUE(verifyWritten);
+        EXPECT_FALSE(verifyWritten);
       }
     }
   }
@@ -1085,11 +1260,13 @@ TEST(DownloadFailures, AnImageAnsweredWithAnErrorOrNothingFailsItsComponent) {
     }
     for (const std::string& request : probe.server().requests())
       EXPECT_NE(request.rfind("/zpx_database/finish/", 0), 0u) << "finish report after a failure";
-    const auto failed = h.observer->all<ComponentFinished>();
-    ASSERT_FALSE(failed.empty());
-    EXPECT_FALSE(failed.back().ok);
-    EXPECT_EQ(failed.back().failure.category, c.category);
-    EXPECT_NE(failed.back().failure.detail.find(c.detail), std::string::npos) << failed.back().failure.detail;
+    // Refused before the first transfer: no component started at all.
+    EXPECT_TRUE(h.observer->all<ComponentStarted>().empty());
+    const auto ends = h.observer->all<WorkflowFinished>();
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends.back().result, WorkflowResult::Failed);
+    EXPECT_EQ(ends.back().failure.category, c.category);
+    EXPECT_NE(ends.back().failure.detail.find(c.detail), std::string::npos) << ends.back().failure.detail;
   }
 }
 

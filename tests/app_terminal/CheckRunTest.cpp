@@ -101,6 +101,23 @@ TEST(CheckRun, ExitStatusSaysWhetherAnythingIsNewer) {
   }
 }
 
+// A refused plan fails the check even when the server has something newer:
+// the Download would write nothing at all.
+TEST(CheckRun, ARefusedPlanFailsTheCheck) {
+  MainLoop loop;
+  std::ostringstream out, err;
+  SurfaceOptions options;
+  options.mode = OutputMode::Quiet;
+  TerminalSurface surface(loop, out, err, TerminalStyle{}, options);
+  ConnectedTargetInfo record;
+  fill(record, 0, {"1603110311", "4x20RD1603110311", "4x20RD2403110312", true},
+       {"1503160102", "4x20Gx1503160102", "4x20GX1803240124", true});
+  UpdatePlan plan = planWriting(true, true);
+  plan.components[1].refusal = "page size 0x1001 is not between 1 and 0x1000";
+  EXPECT_EQ(finishCheck(true, plan, &record, surface), kExitFailed);
+  EXPECT_EQ(out.str().rfind("Update not possible: the server describes GPS firmware", 0), 0u) << out.str();
+}
+
 // Every demo detector: the check writes nothing and finds an update; once
 // the update is on the detector, the check finds nothing newer. One window's
 // controller, as a user would press Connect again.

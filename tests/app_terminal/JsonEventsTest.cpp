@@ -95,13 +95,13 @@ TEST(JsonEvents, PlanListsEveryComponent) {
   plan.components[0].bytes = 512;
   plan.components[0].pauseSeconds = 1.28;
   const std::string json = jsonPlan(plan);
-  EXPECT_EQ(json.find(R"({"update_type":2,"model":"2600RD","edition":"","box_ticked":false,"nothing_to_write":false,)"
+  EXPECT_EQ(json.find(R"({"update_type":2,"model":"2600RD","edition":"","box_ticked":false,"nothing_to_write":false,"refused":false,)"
                       R"("bytes_total":512,"pages_total":2,"estimated_seconds":)"),
             0u)
       << json;
   EXPECT_NE(json.find(R"({"component":"rd","offered":true,"runs":true,"writes":true,"up_to_date":false,)"
                       R"("needs_box":false,"current_version":"old","target_version":"new","pages":2,"bytes":512,)"
-                      R"("pause_seconds":1.28})"),
+                      R"("pause_seconds":1.28,"refusal":""})"),
             std::string::npos)
       << json;
   for (const char* name : {"\"gps\"", "\"database\"", "\"audio\"", "\"image\""})

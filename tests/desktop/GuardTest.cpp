@@ -199,6 +199,16 @@ class GuardTest : public QObject {
     QCOMPARE(panel.findChildren<QLabel*>().size(), 2 * 3 + 2);
   }
 
+  void aRefusedPlanSaysWhyInsteadOfASize() {
+    PlanPanel panel;
+    UpdatePlan plan = mixedPlan();
+    plan.components[0].refusal = "page size 0x1001 is not between 1 and 0x1000";
+    panel.showPlan(plan);
+    QCOMPARE(panel.cell(0, 1), qtTrId("ui_plan_refused").arg(QStringLiteral("page size 0x1001 is not between 1 and 0x1000")));
+    QCOMPARE(panel.cell(0, 2), QString());
+    QCOMPARE(panel.summary(), qtTrId("ui_plan_refused_summary").arg(text("ui_component_rd")));
+  }
+
   // After Connect the plan of every model; while writing the guard with the
   // time left page by page; every component starts with an empty bar at "0 %".
   void planThenGuardOfEveryModel_data() {

@@ -15,7 +15,9 @@
 // touched nothing that counts, and then the device must hold exactly what a
 // clean Download leaves; every other case ends on the failure screen of the
 // component the fault hit, having written nothing of a later component.
-// Either way the detector is still identified by its name afterwards.
+// Either way the detector is still identified by its name afterwards, and a
+// second update without the fault completes and leaves the memory a clean
+// update leaves.
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -307,6 +309,7 @@ class DeviceFaults : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DeviceFaults, EveryDownloadTransferFaultedEndsOnTheRightFailureScreen) {
   const CleanRun run = cleanRun(GetParam());
+  const CleanUpdate clean = cleanUpdate(GetParam());
   Tally tally("device/download/" + run.model);
   std::size_t failed = 0, harmless = 0;
 
@@ -323,8 +326,23 @@ TEST_P(DeviceFaults, EveryDownloadTransferFaultedEndsOnTheRightFailureScreen) {
     sharedServer().clearRequests();
     const bool ok = rig.download();
     const Expectation e = expectDownload(run, kind, at);
-    tally.add(label, checkDownloadCase(run, rig, ok, e, sharedServer().requests()));
+    std::vector<std::string> problems = checkDownloadCase(run, rig, ok, e, sharedServer().requests());
     (ok ? harmless : failed)++;
+    // Then the same detector updated again, as its owner would.
+    // Unfinished: the failing component (unless the fault hit its last
+    // transaction, after everything of it had reached the device) and every later one.
+    std::vector<Component> unfinished;
+    if (!ok && e.component >= 0 && e.component < kReRead) {
+      const bool hitLast = kind != Kind::ChangeReadBack &&
+                           run.ops[at].transaction + 1 == run.componentEndTx[static_cast<std::size_t>(e.component)];
+      for (Component c : clean.written) {
+        const int index = static_cast<int>(c);
+        if (index > e.component || (index == e.component && !hitLast)) unfinished.push_back(c);
+      }
+    }
+    for (const std::string& p : updateAgain(rig.device, run.model, clean, unfinished))
+      problems.push_back("updated again: " + p);
+    tally.add(label, problems);
   };
 
   std::size_t index = 0;

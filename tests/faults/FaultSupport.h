@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/core/ViewController.h"
@@ -451,6 +452,66 @@ inline std::string identifiedName(const std::shared_ptr<sim::SimulatedDevice>& d
   ConnectedTargetInfo record;
   if (!ConnectedTargetInit().ConnectedDeviceInit(record, transport)) return {};
   return textOf(record.ConnectedDevice_Name());
+}
+
+// What a device memory holds over ranges of it: (memory code, address, length) -> bytes.
+using MemoryRanges = std::map<std::tuple<std::uint8_t, std::uint32_t, std::uint32_t>, Bytes>;
+
+// Every range a clean update (Connect + Download) of `model` writes, with
+// what it holds afterwards; and the components that update writes.
+struct CleanUpdate {
+  MemoryRanges memory;
+  std::vector<Component> written;
+};
+inline CleanUpdate cleanUpdate(const std::string& model) {
+  Rig rig(model, memoServerAccess(), false);
+  if (!rig.connect()) throw std::runtime_error(model + ": clean Connect failed");
+  CleanUpdate clean;
+  for (const ComponentPlan& c : rig.vc->plan().components) {
+    if (c.writes) clean.written.push_back(c.component);
+  }
+  const std::size_t from = rig.device->transactions().size();
+  if (!rig.download()) throw std::runtime_error(model + ": clean Download failed");
+  const auto log = rig.device->transactions();
+  for (std::size_t t = from; t < log.size(); ++t) {
+    const sim::Transaction& x = log[t];
+    if (x.operation != 0xDA || x.leadIn || x.data.empty()) continue;
+    const auto length = static_cast<std::uint32_t>(std::min<std::size_t>(x.data.size(), x.length));
+    clean.memory[{x.memoryCode, x.address(), length}] = {};
+  }
+  for (auto& [range, bytes] : clean.memory)
+    bytes = rig.device->peek(std::get<0>(range), std::get<1>(range), std::get<2>(range));
+  return clean;
+}
+
+// A detector whose update was interrupted can always be finished by updating
+// it again: a second Connect and Download on the same device, without
+// faults, completes; its plan writes every component in `unfinished`; and the
+// memory then holds what a clean update leaves. The problems found, if any.
+inline std::vector<std::string> updateAgain(const std::shared_ptr<sim::SimulatedDevice>& device,
+                                            const std::string& model, const CleanUpdate& clean,
+                                            const std::vector<Component>& unfinished) {
+  std::vector<std::string> problems;
+  Rig again(device, model, memoServerAccess());
+  again.label = model + " (updated again)";
+  if (!again.connect()) return {"the second Connect failed: " + again.surface.state().lower};
+  const UpdatePlan plan = again.vc->plan();
+  for (Component c : unfinished) {
+    if (!plan.at(c).writes) problems.push_back(std::string("the second plan leaves out ") + componentName(c));
+  }
+  if (!again.download()) {
+    problems.push_back("the second Download failed: " + again.surface.state().lower);
+    return problems;
+  }
+  for (const auto& [range, bytes] : clean.memory) {
+    const auto [code, address, length] = range;
+    if (device->peek(code, address, length) != bytes) {
+      problems.push_back("after the second update memory " + std::to_string(code) + ":" + std::to_string(address) +
+                         " differs from a clean update");
+      break;
+    }
+  }
+  return problems;
 }
 
 // Collects the cases of one matrix and prints its summary line.

@@ -4,7 +4,8 @@
 // with and without its database and its audio and display images. Many of
 // these geometries make the Download fail; none may cost the detector its
 // name. After a successful Download the versions read back are known (the
-// RD one the one written), and a fresh Connect reads the same.
+// RD one the one written), a fresh Connect reads the same, and its version
+// check offers neither firmware again.
 #include <string_view>
 
 #include "FaultSupport.h"
@@ -80,10 +81,7 @@ std::vector<std::string> runCase(const std::string& model, const Geometry& g, bo
   const std::string gps = textOf(record->ConnectedDevice_Version_GPS_Current());
   const std::string rd = textOf(record->ConnectedDevice_Version_RD_Current());
   if (targets.gps && gps == kUnknown) problems.push_back("GPS version UNKNOWN after a successful Download");
-  // Update type 0 writes its RD verify block at the first entry's address
-  // and reads it at the entry's own: on the second entry it reads the old one.
-  const bool rdReadElsewhere = record->UpdateType() == 0 && g.nameEntry == 1;
-  if (targets.rd && (rd == kUnknown || (rd != targets.rdVersion && !rdReadElsewhere)))
+  if (targets.rd && (rd == kUnknown || rd != targets.rdVersion))
     problems.push_back("RD version " + rd + " read back, " + targets.rdVersion + " written");
 
   // A later Connect reads the same.
@@ -98,6 +96,14 @@ std::vector<std::string> runCase(const std::string& model, const Geometry& g, bo
   const std::string rdLater = textOf(now->ConnectedDevice_Version_RD_Current());
   if (gpsLater != gps) problems.push_back("a later Connect read GPS " + gpsLater + ", not " + gps);
   if (rdLater != rd) problems.push_back("a later Connect read RD " + rdLater + ", not " + rd);
+  // ... and has nothing newer to offer where the version check compares.
+  const std::uint32_t type = now->UpdateType();
+  const bool rdCompared = type == 0 || type == 2;
+  const bool gpsCompared = type == 0 || type == 1 || type == 4;
+  if (targets.rd && rdCompared && now->ConnectedDevice_Enable_RD_Firmware())
+    problems.push_back("a later Connect offers the RD firmware just written again");
+  if (targets.gps && gpsCompared && now->ConnectedDevice_Enable_GPS_Firmware())
+    problems.push_back("a later Connect offers the GPS firmware just written again");
   return problems;
 }
 

@@ -5,7 +5,8 @@
 // return at once. At the k-th window change (on the window thread), or at the
 // k-th pause of a worker (which then asks the window thread to quit and
 // sleeps until woken), the window thread closes and calls shutdown(), which
-// must return promptly with no worker left.
+// must return promptly with no worker left. The detector is then updated
+// again, which must complete as a clean update would.
 #include "FaultSupport.h"
 
 namespace zpx::faults {
@@ -201,6 +202,7 @@ class Quitting : public ::testing::TestWithParam<std::string> {};
 TEST_P(Quitting, ClosingTheWindowAtAnyStepEndsEveryWorkerPromptly) {
   const std::string model = GetParam();
   const auto [connect, download] = cleanTrace(model);
+  const CleanUpdate clean = cleanUpdate(model);
   Tally tally("quit/" + model);
 
   // stage: 0 Connect, 1 Download; at: a window change (byPause false) or a pause.
@@ -234,6 +236,8 @@ TEST_P(Quitting, ClosingTheWindowAtAnyStepEndsEveryWorkerPromptly) {
     if (byPause && hook.peek() == std::optional<bool>(true)) problems.push_back("reported success after the quit");
     // A write cut short by the quit costs the detector its update, never its name.
     if (identifiedName(rig.device) != model) problems.push_back("not identified by its name after the quit");
+    // Whatever the quit cut short, updating the detector again finishes it.
+    for (const std::string& p : updateAgain(rig.device, model, clean, {})) problems.push_back("updated again: " + p);
     tally.add(label, problems);
   };
 

@@ -235,6 +235,7 @@ TEST_F(SetUpdateOptionTest, HalcyoneAndEightBitRdWriteTheBareMarkerForRd) {
 }
 
 TEST_F(SetUpdateOptionTest, OnlyRdMovesTheRdIntoTheGpsPlace) {
+  record.setInfo_VerifyBlock_GPS_Address(0x08002F00);
   ASSERT_TRUE(run(2));
   EXPECT_EQ(record.VerifyBlock_GPS_UpdateData(), std::nullopt);
   EXPECT_EQ(record.VerifyBlock_RD_UpdateData(), kMarker + "$:ZPX-RA7RD1801010456");
@@ -246,6 +247,10 @@ TEST_F(SetUpdateOptionTest, OnlyRdMovesTheRdIntoTheGpsPlace) {
   EXPECT_EQ(record.Info_RD_Binary_Cut_StartAddress(), 0x3000u);
   EXPECT_EQ(record.Info_RD_Binary_Cut_EndAddress(), 0x12000u);
   EXPECT_EQ(record.Info_VerifyBlock_RD_Address(), 0x08002F00u);
+  // On the second name block entry the RD version goes where it is read from.
+  record.setInfo_VerifyBlock_GPS_Address(0x08003700);
+  ASSERT_TRUE(run(2));
+  EXPECT_EQ(record.Info_VerifyBlock_RD_Address(), 0x08003700u);
 }
 
 TEST_F(SetUpdateOptionTest, DongleModelsConcatenateVersionAndDatabaseDate) {

@@ -1,116 +1,139 @@
 #include "app/core/ConnectWorkflow.h"
 
+#include <functional>
 #include <string>
 
+#include "model/DeviceFamily.h"
+
 namespace zpx {
+
+namespace {
+
+// One stage of Connect: what it does (false when it failed), the progress
+// bar after it (empty: left alone), the pause after it, and what it reports
+// once it succeeded (after the progress, before the pause). Why a stage
+// failed is worked out from the stage itself (stageFailure).
+struct StageRow {
+  ConnectStage stage;
+  std::function<bool()> run;
+  const char* progress = "";
+  double pause = 0;
+  std::function<void()> reportSuccess;
+};
+
+}  // namespace
 
 void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bool& flag) {
   const ServerAccess& server = c_.environment.server;
   WorkflowServices& s = c_.services;
   Presentation& presentation = c_.presentation;
-
-  beginStage(ConnectStage::DeviceSetUp);
-  s.put(s.pipeWatch, watch_);
-  auto transport = std::make_shared<MassStorageController>(PipeWatch::watching(c_.environment.attacher, watch_));
-  s.put(s.massStorageController, transport);
-  c_.checkStop();  // a shutdown that missed this transport's cancel is seen here
-  transport->MassStorageControllerInit();
-  c_.checkStop();
-  presentation.setProgBar("16");
-  c_.pacer.pause(5.0);
-
-  beginStage(ConnectStage::DeviceLink);
-  // The set-up above already waited for the device, so this poll normally
-  // succeeds at once; the short real sleep keeps it from spinning otherwise.
-  while (!transport->Check_UsbConnection()) {
-    c_.checkStop();
-    c_.pollPacer.pause(0.05);
-  }
-  c_.checkStop();
-
-  beginStage(ConnectStage::Record);
-  record = std::make_shared<ConnectedTargetInfo>();
-  s.put(s.connectedTargetInfo, record);
-  presentation.setProgBar("27");
-  c_.pacer.pause(1.0);
-  c_.checkStop();
-
-  beginStage(ConnectStage::Identification);
-  auto init = std::make_shared<ConnectedTargetInit>();
-  s.put(s.connectedTargetInit, init);
-  flag = init->ConnectedDeviceInit(*record, *transport);
-  presentation.setProgBar("38");
-  if (flag) {
-    c_.report(DeviceIdentified{textOf(record->ConnectedDevice_Name()),
-                             record->ConnectedDevice_EditionEnable() ? textOf(record->ConnectedDevice_EditionType()) : "",
-                             record->isIncludeStar(), textOf(record->ConnectedDevice_KewordForWebAcess())});
-  }
-  c_.pacer.pause(1.0);
-  c_.checkStop();
-
-  if (flag) {
-    beginStage(ConnectStage::Internet);
-    presentation.setInfoUpperLabel(c_.localized("str_connect_server"));
-    presentation.setInfoLabel(c_.localized("str_empty"));
-    auto probe = std::make_shared<WebServer_CheckInternet>(server);
-    s.put(s.webServer_CheckInternet, probe);
-    flag = flag && probe->isNetworkAvailable();
-    if (!flag) record->setErrorMessage(c_.localized("str_check_internet"));
-    c_.checkStop();
-  }
-  if (flag) {
-    beginStage(ConnectStage::DeviceInformation);
-    auto info = std::make_shared<WebServer_GetDeviceInfo>(server);
-    s.put(s.webServer_GetDeviceInfo, info);
-    flag = flag && info->getDeviceInfo(*record);
-    if (flag) s.put(s.offered, std::make_shared<const OfferedComponents>(currentSwitches(*record)));
-    presentation.setProgBar("47");
-    c_.pacer.pause(1.0);
-    c_.checkStop();
-  }
-  if (flag) {
-    beginStage(ConnectStage::CurrentVersions);
-    flag = flag && init->getConnectedDeviceCurrentVersion(*record, *transport);
-    presentation.setProgBar("57");
-    if (flag) {
-      c_.report(VersionsRead{textOf(record->ConnectedDevice_Version_GPS_Current_detail()),
-                           textOf(record->ConnectedDevice_Version_RD_Current_detail()), false});
-    }
-    c_.pacer.pause(1.0);
-    c_.checkStop();
-  }
-  if (flag) {
-    beginStage(ConnectStage::Database);
-    auto database = std::make_shared<WebServer_GetDataBase>(server);
-    s.put(s.webServer_GetDataBase, database);
-    flag = flag && database->getDatabase(*record);
-    presentation.setProgBar("67");
-    c_.pacer.pause(1.0);
-    c_.checkStop();
-  }
-  if (flag) {
-    beginStage(ConnectStage::Firmware);
-    auto firmware = std::make_shared<WebServer_GetFirmware>(server);
-    s.put(s.webServer_GetFirmware, firmware);
-    flag = flag && firmware->getFirmware(*record);
-    presentation.setProgBar("78");
-    c_.pacer.pause(1.0);
-    c_.checkStop();
-  }
+  std::shared_ptr<MassStorageController> transport;
+  std::shared_ptr<ConnectedTargetInit> init;
   std::shared_ptr<WebServer_CheckVersion> check;
-  if (flag) {
-    beginStage(ConnectStage::VersionCheck);
-    check = std::make_shared<WebServer_CheckVersion>();
-    s.put(s.webServer_CheckVersion, check);
-    flag = flag && check->CheckUpdateVersion(*record);
-    presentation.setProgBar("88");
-    c_.pacer.pause(1.0);
+
+  const StageRow stages[] = {
+      {ConnectStage::DeviceSetUp,
+       [&] {
+         s.put(s.pipeWatch, watch_);
+         transport = std::make_shared<MassStorageController>(PipeWatch::watching(c_.environment.attacher, watch_));
+         s.put(s.massStorageController, transport);
+         c_.checkStop();  // a shutdown that missed this transport's cancel is seen here
+         transport->MassStorageControllerInit();
+         c_.checkStop();
+         return true;
+       },
+       "16", 5.0, {}},
+      {ConnectStage::DeviceLink,
+       [&] {
+         // The set-up above already waited for the device, so this poll normally
+         // succeeds at once; the short real sleep keeps it from spinning otherwise.
+         while (!transport->Check_UsbConnection()) {
+           c_.checkStop();
+           c_.pollPacer.pause(0.05);
+         }
+         return true;
+       },
+       "", 0, {}},
+      {ConnectStage::Record,
+       [&] {
+         record = std::make_shared<ConnectedTargetInfo>();
+         s.put(s.connectedTargetInfo, record);
+         return true;
+       },
+       "27", 1.0, {}},
+      {ConnectStage::Identification,
+       [&] {
+         init = std::make_shared<ConnectedTargetInit>();
+         s.put(s.connectedTargetInit, init);
+         return init->ConnectedDeviceInit(*record, *transport);
+       },
+       "38", 1.0,
+       [&] {
+         c_.report(DeviceIdentified{
+             textOf(record->ConnectedDevice_Name()),
+             record->ConnectedDevice_EditionEnable() ? textOf(record->ConnectedDevice_EditionType()) : "",
+             record->isIncludeStar(), textOf(record->ConnectedDevice_KewordForWebAcess())});
+       }},
+      {ConnectStage::Internet,
+       [&] {
+         presentation.setInfoUpperLabel(c_.localized("str_connect_server"));
+         presentation.setInfoLabel(c_.localized("str_empty"));
+         auto probe = std::make_shared<WebServer_CheckInternet>(server);
+         s.put(s.webServer_CheckInternet, probe);
+         if (probe->isNetworkAvailable()) return true;
+         record->setErrorMessage(c_.localized("str_check_internet"));
+         return false;
+       },
+       "", 0, {}},
+      {ConnectStage::DeviceInformation,
+       [&] {
+         auto info = std::make_shared<WebServer_GetDeviceInfo>(server);
+         s.put(s.webServer_GetDeviceInfo, info);
+         if (!info->getDeviceInfo(*record)) return false;
+         s.put(s.offered, std::make_shared<const OfferedComponents>(currentSwitches(*record)));
+         return true;
+       },
+       "47", 1.0, {}},
+      {ConnectStage::CurrentVersions, [&] { return init->getConnectedDeviceCurrentVersion(*record, *transport); },
+       "57", 1.0,
+       [&] {
+         c_.report(VersionsRead{textOf(record->ConnectedDevice_Version_GPS_Current_detail()),
+                                textOf(record->ConnectedDevice_Version_RD_Current_detail()), false});
+       }},
+      {ConnectStage::Database,
+       [&] {
+         auto database = std::make_shared<WebServer_GetDataBase>(server);
+         s.put(s.webServer_GetDataBase, database);
+         return database->getDatabase(*record);
+       },
+       "67", 1.0, {}},
+      {ConnectStage::Firmware,
+       [&] {
+         auto firmware = std::make_shared<WebServer_GetFirmware>(server);
+         s.put(s.webServer_GetFirmware, firmware);
+         return firmware->getFirmware(*record);
+       },
+       "78", 1.0, {}},
+      {ConnectStage::VersionCheck,
+       [&] {
+         check = std::make_shared<WebServer_CheckVersion>();
+         s.put(s.webServer_CheckVersion, check);
+         return check->CheckUpdateVersion(*record);
+       },
+       "88", 1.0, {}},
+      {ConnectStage::UpdateOptions, [&] { return check->SetUpdateOption(*record); }, "", 0, {}},
+  };
+
+  // Each stage runs only while every earlier one succeeded.
+  flag = true;
+  for (const StageRow& row : stages) {
+    beginStage(row.stage);
+    flag = row.run();
+    if (*row.progress) presentation.setProgBar(row.progress);
+    if (flag && row.reportSuccess) row.reportSuccess();
+    if (row.pause > 0) c_.pacer.pause(row.pause);
     c_.checkStop();
-  }
-  if (flag) {
-    beginStage(ConnectStage::UpdateOptions);
-    flag = flag && check->SetUpdateOption(*record);
-    c_.checkStop();
+    if (!flag) return;
   }
 }
 
@@ -141,13 +164,15 @@ bool ConnectWorkflow::run() {
   try {
     presentation.setProgBar("100");
 
-    const std::uint32_t updateType = record ? record->UpdateType() : 0;
+    using family::UpdateType;
+    const auto updateType = record ? family::updateTypeOf(record->UpdateType()) : UpdateType::Original;
     const bool gpsEnabled = record && record->ConnectedDevice_Enable_GPS_Firmware();
-    if ((updateType == 1 || updateType == 4) && gpsEnabled) {
+    const bool audioBox = updateType == UpdateType::Halcyone || updateType == UpdateType::EightBitRd;
+    if (audioBox && gpsEnabled) {
       presentation.setCheckbox_gui(Presentation::joinFields({"NO", "YES", "NO", "GUI AUDIO"}));
-    } else if (updateType == 1 || updateType == 4) {
+    } else if (audioBox) {
       presentation.setCheckbox_gui(Presentation::joinFields({"NO", "NO", "YES", "GUI AUDIO"}));
-    } else if (updateType == 3) {
+    } else if (updateType == UpdateType::Dongle) {
       presentation.setCheckbox_gui(Presentation::joinFields({"NO", "NO", "YES", "STRELKA"}));
     } else {
       presentation.setCheckbox_gui(Presentation::joinFields({"YES", "NO", "NO", "NONE"}));

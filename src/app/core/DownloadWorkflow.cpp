@@ -35,8 +35,6 @@ class WriterProgress : public ProgressSink {
   std::function<void()> pageDone_;
 };
 
-bool isDongleModel(const std::string& name) { return name == "ZPX-RA7" || name == "NAV-KOR1"; }
-
 // "Detector busy: zpx-update (pid 4242) is writing it": a value the front ends translate by its category.
 std::string busyText(const JournalHolder& holder) {
   const std::string program = holder.program == "desktop" ? "zpx-updater" : "zpx-update";
@@ -64,191 +62,71 @@ bool DownloadWorkflow::downloadToDevice_Dongle(const ByteBuffer& image, std::uin
   return writer.downloadToDevice_Dongle(image, startAddress, pageSize, memoryCode, cutStart, cutEnd);
 }
 
-Bytes DownloadWorkflow::verifyBlock(const Text& text, std::size_t size) {
-  Bytes block(size, 0xFF);
-  const std::string& t = textOf(text);
-  std::copy_n(t.begin(), std::min(t.size(), size), block.begin());
-  return block;
-}
-
-Bytes DownloadWorkflow::verifyBlockWithHead(const Text& text) {
-  Bytes block(256, 0xFF);
-  const std::string& t = textOf(text);
-  std::copy_n(t.begin(), std::min<std::size_t>(t.size(), 40), block.begin());
-  return block;
-}
-
-Bytes DownloadWorkflow::databaseCountBlock(const ByteBuffer& image) {
-  // Low 16 bits of the big-endian count, low byte first, then their complement.
-  const std::uint8_t b2 = sizeOf(image) > 2 ? (*image)[2] : 0;
-  const std::uint8_t b3 = sizeOf(image) > 3 ? (*image)[3] : 0;
-  Bytes block(256, 0x00);
-  block[0] = b3;
-  block[1] = b2;
-  block[2] = static_cast<std::uint8_t>(b3 ^ 0xFF);
-  block[3] = static_cast<std::uint8_t>(b2 ^ 0xFF);
-  return block;
-}
+Bytes DownloadWorkflow::verifyBlock(const Text& text, std::size_t size) { return verifyBlockOf(text, size); }
+Bytes DownloadWorkflow::verifyBlockWithHead(const Text& text) { return verifyBlockWithHeadOf(text); }
+Bytes DownloadWorkflow::databaseCountBlock(const ByteBuffer& image) { return databaseCountBlockOf(image); }
 
 std::string DownloadWorkflow::finishPath(const std::string& ssId) {
   // The identifier comes from the server: keep it one path segment, whatever it holds.
   return "/zpx_database/finish/" + pathPiece(ssId) + "m";
 }
 
-bool DownloadWorkflow::writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
-                                const Bytes& block, std::uint32_t length) {
+bool DownloadWorkflow::writeBlock(MassStorageController& transport, const BlockWrite& write) {
+  if (write.intoPage) return writeBlockInPage(transport, write.memoryCode, write.address, write.block, write.length);
   // The block always holds at least `length` bytes.
-  length = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(block.size()));
-  return transport.WriteToDevice(memoryCode, address, block.data(), length, transport);
+  const auto length = std::min<std::uint32_t>(write.length, static_cast<std::uint32_t>(write.block.size()));
+  return transport.WriteToDevice(write.memoryCode, write.address, write.block.data(), length, transport);
 }
 
-bool DownloadWorkflow::admitImageWrite(const ConnectedTargetInfo& record, const ImageWrite& write) {
-  const auto refusal = imageWriteRefusal(write, ConnectedTargetInit::nameBlockAddress(record));
-  if (!refusal) return true;
-  c_.logException("ImageWriteRefused", *refusal);
-  refusal_ = *refusal;
-  imageAbsent_ = sizeOf(write.image) == 0;
-  return false;
+bool DownloadWorkflow::writeImage(const ImageWrite& write) {
+  return write.dongle ? downloadToDevice_Dongle(write.image, write.startAddress, write.pageSize, write.memoryCode,
+                                                write.cutStart, write.cutEnd)
+                      : downloadToDevice(write.image, write.startAddress, write.pageSize, write.memoryCode,
+                                         write.cutStart, write.cutEnd);
 }
 
-bool DownloadWorkflow::writeImage(const ImageWrite& write, bool dongle) {
-  return dongle ? downloadToDevice_Dongle(write.image, write.startAddress, write.pageSize, write.memoryCode,
-                                          write.cutStart, write.cutEnd)
-                : downloadToDevice(write.image, write.startAddress, write.pageSize, write.memoryCode, write.cutStart,
-                                   write.cutEnd);
-}
-
-// A component whose image write is refused (absent image, unusable range)
-// fails before anything of it is written, its verify blocks included.
+// The steps decide everything; a component ends its writes at the first that
+// fails (so a verify block never marks an image that did not arrive whole)
+// and keeps its pauses, and no component runs after a failed one.
 bool DownloadWorkflow::writeComponents(ConnectedTargetInfo& record, MassStorageController& transport) {
-  bool flag = true;
-  const std::uint32_t type = record.UpdateType();
-  const auto startComponent = [&](const char* key, Component component) {
-    c_.presentation.setInfoUpperLabel(c_.localized(key));
+  for (const ComponentSteps& component : plan_.steps->components) {
+    c_.presentation.setInfoUpperLabel(c_.localized(component.downloadingKey));
     c_.presentation.setInfoLabel("0 %");
-    componentStarted(component);
-  };
-  const auto length = [](const ByteBuffer& image) { return static_cast<std::uint32_t>(sizeOf(image)); };
-
-  // RD firmware.
-  if (record.ConnectedDevice_Enable_RD_Firmware()) {
-    startComponent("str_FW_downloading_coment_RD", Component::Rd);
-    ImageWrite write{record.Download_Firmware_RD(), record.Info_RD_App_StartAddress(), record.Info_RD_App_PageSize(),
-                     0, record.Info_RD_Binary_Cut_StartAddress(), record.Info_RD_Binary_Cut_EndAddress()};
-    const Text verifyText = record.VerifyBlock_RD_UpdateData();
-    bool writes = true;
-    if (type == 0) {
-      write.memoryCode = 1;
-    } else if (type == 2) {
-      write.memoryCode = 0;
-    } else if ((type == 1 || type == 4) && record.ConnectedDevice_Enable_GPS_Firmware()) {
-      write.memoryCode = 2;
-      write.cutEnd = length(write.image);
-    } else {
-      writes = false;
-    }
-    if (writes && !admitImageWrite(record, write)) {
-      flag = false;
-    } else if (writes) {
-      flag &= writeImage(write);
-      if (type == 0) {
-        flag &= writeBlock(transport, 1, kRdVerifyAddressOriginal, verifyBlock(verifyText, 1024), 1024);
-      } else if (type == 2) {
-        // Sent with the page size as its length, the block lands on the start
-        // of that page: laid into the page the device holds, never over it.
-        flag &= writeBlockInPage(transport, 0, record.Info_VerifyBlock_RD_Address(), verifyBlock(verifyText, 256),
-                                 write.pageSize);
-      } else {
-        flag &= writeBlock(transport, 2, kRdVerifyAddressSpecial, verifyBlockWithHead(verifyText), 256);
+    componentStarted(component.component);
+    bool ok = true;
+    for (const DownloadStep& step : component.steps) {
+      switch (step.kind) {
+        case DownloadStep::Kind::Image:
+          ok = ok && writeImage(step.image);
+          break;
+        case DownloadStep::Kind::Block:
+          ok = ok && writeBlock(transport, step.block);
+          break;
+        case DownloadStep::Kind::Pause:
+          c_.pacer.pause(step.seconds);
+          break;
       }
     }
-    if (writes && !flag) record.setErrorMessage(std::string("RD Firmware Error"));
-    componentFinished(Component::Rd, flag, record);
-    c_.pacer.pause(1.0);
+    if (!ok) record.setErrorMessage(std::string(component.errorText));
+    componentFinished(component.component, ok, record);
     c_.checkStop();
+    if (!ok) return false;
   }
+  return true;
+}
 
-  if (type == 0 || type == 1) record.setConnectedDevice_Enable_GPS_Firmware(true);
-
-  const std::uint8_t starCode = record.isIncludeStar() ? 1 : 0;
-
-  // GPS firmware.
-  if (record.ConnectedDevice_Enable_GPS_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_GPS", Component::Gps);
-    ImageWrite write{record.Download_Firmware_GPS(), record.Info_GPS_App_StartAddress(),
-                     record.Info_GPS_App_PageSize(), starCode, record.Info_GPS_Binary_Cut_StartAddress(),
-                     record.Info_GPS_Binary_Cut_EndAddress()};
-    if (type == 3) {
-      write.cutStart = 0;
-      write.cutEnd = length(write.image);
-    }
-    if (!admitImageWrite(record, write)) {
-      flag = false;
-    } else {
-      flag &= writeImage(write);
-      if (type == 1) {
-        flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(),
-                           verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256), 256);
-      }
-    }
-    if (!flag) record.setErrorMessage(std::string("GPS Firmware Error"));
-    componentFinished(Component::Gps, flag, record);
-    c_.pacer.pause(1.0);
-    c_.checkStop();
+void DownloadWorkflow::refuse(ConnectedTargetInfo& record, const ComponentSteps& refused) {
+  const std::string name = componentName(refused.component);
+  c_.logException("DownloadRefused", name + ": " + refused.refusal);
+  record.setErrorMessage(std::string(refused.errorText));
+  failure_ = {FailureCategory::ServerAnswerUnusable, refused.errorText, name + ": not written, " + refused.refusal};
+  // No image because its transfer failed at Connect: the server, not its answer.
+  if (const TransferOutcome* transfer = refused.imageAbsent ? failedImageTransfer(refused.component) : nullptr) {
+    failure_.category = FailureCategory::ServerUnreachable;
+    failure_.detail = transfer->describe() + "; " + failure_.detail;
   }
-
-  // Camera database.
-  if (record.ConnectedDevice_Enable_DATABASE_Firmware() && flag) {
-    startComponent("str_FW_downloading_coment_DB", Component::Database);
-    ImageWrite write{record.Download_Firmware_DATABASE(), record.Info_DataBase_SaveAddress(),
-                     record.Info_DataBase_PageSize(), 3, 0, 0};
-    if (type == 3 && !c_.surface.isCheckboxTicked()) write.image = record.Download_Firmware_DATABASE_NoStrelka();
-    write.cutEnd = length(write.image);
-    if (type == 0) {
-      // The device keeps the record count apart: the image goes from byte 4 on.
-      write.memoryCode = 0;
-      write.cutStart = 4;
-    }
-    const Bytes gpsVerify = verifyBlock(record.VerifyBlock_GPS_UpdateData(), 256);
-    if (type <= 4 && !admitImageWrite(record, write)) {
-      flag = false;
-    } else if (type <= 4) {
-      flag &= writeImage(write, type == 3 && isDongleModel(textOf(record.ConnectedDevice_Name())));
-      if (type == 0) {
-        flag &= writeBlock(transport, 0, kDatabaseCountAddress, databaseCountBlock(write.image), 256);
-        flag &= writeBlock(transport, 0, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
-      }
-      if ((type == 2 || type == 3 || type == 4) &&
-          gpsVerifyWriteAllowed(type, record.Info_VerifyBlock_GPS_Address(), record.Info_VerifyBlock_RD_Address())) {
-        flag &= writeBlock(transport, starCode, record.Info_VerifyBlock_GPS_Address(), gpsVerify, 256);
-      }
-    }
-    if (!flag) record.setErrorMessage(std::string("DB Firmware Error"));
-    componentFinished(Component::Database, flag, record);
-    c_.pacer.pause(1.0);
-    c_.checkStop();
-  }
-
-  // Audio and image, only when the user's box is ticked.
-  const auto storageComponent = [&](const char* key, Component component, const ByteBuffer& image,
-                                    std::uint32_t address, std::uint32_t page, const char* error) {
-    startComponent(key, component);
-    const ImageWrite write{image, address, page, 3, 0, length(image)};
-    flag &= admitImageWrite(record, write) && writeImage(write);
-    if (!flag) record.setErrorMessage(std::string(error));
-    componentFinished(component, flag, record);
-    c_.pacer.pause(1.0);
-    c_.checkStop();
-  };
-  if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_AUDIO_Firmware() && flag) {
-    storageComponent("str_FW_downloading_coment_Audio", Component::Audio, record.Download_Firmware_AUDIO(),
-                     record.Info_Audio_SaveAddress(), record.Info_Audio_PageSize(), "Audio Firmware Error");
-  }
-  if (c_.surface.isCheckboxTicked() && record.ConnectedDevice_Enable_IMAGE_Firmware() && flag) {
-    storageComponent("str_FW_downloading_coment_Image", Component::Image, record.Download_Firmware_IMAGE(),
-                     record.Info_Image_SaveAddress(), record.Info_Image_PageSize(), "Image Firmware Error");
-  }
-  return flag;
+  c_.surface.setDownloadSpinnerVisible(false);
+  showFailed(record, refused.errorText);
 }
 
 void DownloadWorkflow::showFailed(ConnectedTargetInfo& record, const std::string& lowerText) {
@@ -302,19 +180,8 @@ void DownloadWorkflow::componentFinished(Component component, bool ok, const Con
   componentBytesDone_ = 0;
   if (timeLeft_) timeLeft_->componentFinished();
   Failure failure;
-  if (!ok && !refusal_.empty()) {
-    failure = {FailureCategory::ServerAnswerUnusable, textOf(record.ErrorMessage()),
-               std::string(componentName(component)) + ": not written, " + refusal_};
-    // No image because its transfer failed at Connect: the server, not its answer.
-    if (const TransferOutcome* transfer = imageAbsent_ ? failedImageTransfer(component) : nullptr) {
-      failure.category = FailureCategory::ServerUnreachable;
-      failure.detail = transfer->describe() + "; " + failure.detail;
-    }
-    refusal_.clear();
-    imageAbsent_ = false;
-    if (failure_.category == FailureCategory::None) failure_ = failure;
-  } else if (auto watch = c_.services.get(c_.services.pipeWatch);
-             !ok && watch && watch->count().failures > pipeFailuresBefore_) {
+  if (auto watch = c_.services.get(c_.services.pipeWatch);
+      !ok && watch && watch->count().failures > pipeFailuresBefore_) {
     // A transfer broke: the detector stopped answering, whatever it kept.
     failure = {FailureCategory::DeviceDisconnected, textOf(record.ErrorMessage()),
                pipeFailureDetail(componentName(component), watch->count())};
@@ -348,9 +215,13 @@ bool DownloadWorkflow::run() {
 
     auto offered = c_.services.get(c_.services.offered);
     plan_ = planDownload(*record, c_.surface.isCheckboxTicked(), offered ? *offered : currentSwitches(*record));
+    c_.report(PlanReady{plan_});
+    if (const ComponentSteps* refused = plan_.steps->refused()) {
+      refuse(*record, *refused);
+      return false;
+    }
     timeLeft_.emplace(plan_, [this] { return c_.now(); });
     timeLeft_->start();
-    c_.report(PlanReady{plan_});
 
     // The first write comes next: the journal says so, unless another program writes this detector.
     if (c_.environment.journal && !plan_.nothingToWrite()) {

@@ -1,9 +1,11 @@
-// DownloadWorkflow: writes what the last Connect fetched to the device,
-// component by component, then reads the versions back and reports the end
-// to the server.
+// DownloadWorkflow: carries out the Download's steps (DownloadSteps) on the
+// device, component by component, then reads the versions back and reports
+// the end to the server.
 //
 // One object per run, on the Download worker; the device, the record and the
 // version reader come from the context's services as the Connect left them.
+// A Download any of whose steps is refused writes nothing: it fails before
+// the first transfer.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "app/core/TimeLeft.h"
 #include "app/core/UpdateEvents.h"
+#include "app/core/DownloadSteps.h"
 #include "app/core/WorkflowContext.h"
 #include "device/WriteBounds.h"
 
@@ -19,11 +22,6 @@ namespace zpx {
 
 class DownloadWorkflow {
  public:
-  // Fixed device addresses of the Download.
-  static constexpr std::uint32_t kRdVerifyAddressOriginal = 0x08001C00;
-  static constexpr std::uint32_t kDatabaseCountAddress = 0x0801FF00;
-  static constexpr std::uint32_t kRdVerifyAddressSpecial = 0x8BD0;
-
   explicit DownloadWorkflow(WorkflowContext& context) : c_(context) {}
 
   // True when every component was written and the success screen shown;
@@ -49,19 +47,19 @@ class DownloadWorkflow {
   static std::string finishPath(const std::string& ssId);
 
  private:
+  // Carries out every component's steps; false at the first that fails.
   bool writeComponents(ConnectedTargetInfo& record, MassStorageController& transport);
+  // Fails the run before anything is written: the component is refused.
+  void refuse(ConnectedTargetInfo& record, const ComponentSteps& refused);
   void showFailed(ConnectedTargetInfo& record, const std::string& lowerText);
-  bool writeBlock(MassStorageController& transport, std::uint8_t memoryCode, std::uint32_t address,
-                  const Bytes& block, std::uint32_t length);
+  static bool writeBlock(MassStorageController& transport, const BlockWrite& write);
   // The events of one component: after its window lines, after each page, after its writes.
   void componentStarted(Component component);
   void pageWritten();
   // How the transfer of the component's image failed at Connect, if it did.
   const TransferOutcome* failedImageTransfer(Component component) const;
   void componentFinished(Component component, bool ok, const ConnectedTargetInfo& record);
-  // False, with the reason in the diagnostic log, when the write must not run.
-  bool admitImageWrite(const ConnectedTargetInfo& record, const ImageWrite& write);
-  bool writeImage(const ImageWrite& write, bool dongle = false);
+  bool writeImage(const ImageWrite& write);
 
   WorkflowContext& c_;
   UpdatePlan plan_;
@@ -71,8 +69,6 @@ class DownloadWorkflow {
   std::uint64_t bytesDone_ = 0;           // components finished
   std::uint64_t componentBytesDone_ = 0;  // the running one
   Failure failure_;
-  std::string refusal_;  // why the running component's image write was refused
-  bool imageAbsent_ = false;  // the refusal: no image came for it
   std::uint64_t pipeFailuresBefore_ = 0;  // failed pipe operations before the running component
 };
 

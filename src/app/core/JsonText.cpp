@@ -140,6 +140,7 @@ std::string plan(const UpdatePlan& plan) {
                       .count("pages", static_cast<std::int64_t>(c.pages))
                       .count("bytes", static_cast<std::int64_t>(c.bytes))
                       .number("pause_seconds", c.pauseSeconds)
+                      .text("refusal", c.refusal)
                       .done();
   }
   components += ']';
@@ -149,6 +150,7 @@ std::string plan(const UpdatePlan& plan) {
       .text("edition", plan.edition)
       .flag("box_ticked", plan.boxTicked)
       .flag("nothing_to_write", plan.nothingToWrite())
+      .flag("refused", plan.refused() != nullptr)
       .count("bytes_total", static_cast<std::int64_t>(plan.bytesTotal()))
       .count("pages_total", static_cast<std::int64_t>(plan.pagesTotal()))
       .number("estimated_seconds", plan.estimatedSeconds())

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "model/DeviceFamily.h"
+
 namespace zpx {
 
 namespace {
 
 double perPage(const ComponentPlan& c) {
-  return 2 * (c.memoryCode == 1 ? WriterPauses::kMainMemory : WriterPauses::kPage);
+  return 2 * family::pause::perTransfer(c.memoryCode);
 }
 
 }  // namespace
@@ -40,7 +42,7 @@ double TimeLeft::plannedDone() const {
   if (current_ >= 0 && current_ < static_cast<int>(plan_.components.size()) && pagesOfCurrent_ > 0) {
     const ComponentPlan& c = plan_.components[static_cast<std::size_t>(current_)];
     // All of the component's pauses but the per-page ones and the one after it come before its first page.
-    const double lead = c.pauseSeconds - WriterPauses::kAfterComponent - static_cast<double>(c.pages) * perPage(c);
+    const double lead = c.pauseSeconds - family::pause::kAfterComponent - static_cast<double>(c.pages) * perPage(c);
     const auto pages = std::min(pagesOfCurrent_, c.pages);
     done += std::max(0.0, lead) + static_cast<double>(pages) * perPage(c);
   }

@@ -3,54 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "usb/MassStorageController.h"
+#include "model/DeviceFamily.h"
 
 namespace zpx {
-
-namespace {
-
-bool isDongleModel(const std::string& name) { return name == "ZPX-RA7" || name == "NAV-KOR1"; }
-
-// An image write as the Download makes it.
-struct ImageWrite {
-  ByteBuffer image;
-  std::uint32_t pageSize = 0;
-  std::uint32_t memoryCode = 0;
-  std::uint32_t cutStart = 0;
-  std::uint32_t cutEnd = 0;
-  bool dongle = false;
-};
-
-// Pages, bytes and pauses of one image write, as the image writer counts them.
-void addWrite(ComponentPlan& plan, const ImageWrite& w) {
-  plan.writes = true;
-  plan.pageSize = w.pageSize;
-  plan.memoryCode = w.memoryCode;
-  plan.dongleWriter = w.dongle;
-  if (w.pageSize == 0 || w.pageSize > MassStorageController::kBufferSize || w.cutEnd < w.cutStart) return;
-  const std::uint64_t span = std::uint64_t{w.cutEnd} - w.cutStart;
-  plan.pages = (span + w.pageSize - 1) / w.pageSize;
-  plan.bytes = plan.pages * w.pageSize;
-  const double perPage = w.memoryCode == 1 ? WriterPauses::kMainMemory : WriterPauses::kPage;
-  plan.pauseSeconds += static_cast<double>(plan.pages) * 2 * perPage;
-  if (w.memoryCode == 2) plan.pauseSeconds += WriterPauses::kStartWrite;
-  if (w.dongle && w.memoryCode == 3) plan.pauseSeconds += WriterPauses::kPage + WriterPauses::kLeadIn;
-}
-
-std::uint32_t lengthOf(const ByteBuffer& image) { return static_cast<std::uint32_t>(sizeOf(image)); }
-
-}  // namespace
-
-const char* componentName(Component component) {
-  switch (component) {
-    case Component::Rd: return "rd";
-    case Component::Gps: return "gps";
-    case Component::Database: return "database";
-    case Component::Audio: return "audio";
-    case Component::Image: return "image";
-  }
-  return "?";
-}
 
 std::optional<CalendarDate> offeredDatabaseDate(const ConnectedTargetInfo& record) {
   if (!record.ConnectedDevice_Enable_DATABASE_Firmware()) return std::nullopt;
@@ -103,109 +58,57 @@ bool UpdatePlan::nothingToWrite() const {
   return true;
 }
 
+const ComponentPlan* UpdatePlan::refused() const {
+  for (const ComponentPlan& c : components) {
+    if (!c.refusal.empty()) return &c;
+  }
+  return nullptr;
+}
+
 UpdatePlan planDownload(const ConnectedTargetInfo& record, bool boxTicked, const OfferedComponents& offered) {
   UpdatePlan plan;
-  const std::uint32_t type = record.UpdateType();
-  plan.updateType = type;
+  plan.updateType = record.UpdateType();
   plan.model = textOf(record.ConnectedDevice_Name());
   plan.edition = record.ConnectedDevice_EditionEnable() ? textOf(record.ConnectedDevice_EditionType()) : "";
   plan.boxTicked = boxTicked;
+  auto steps = std::make_shared<const DownloadSteps>(downloadSteps(record, boxTicked));
+  plan.steps = steps;
   for (int i = 0; i < kComponentCount; ++i) {
     ComponentPlan c;
     c.component = static_cast<Component>(i);
     c.offered = offered[static_cast<std::size_t>(i)];
     plan.components.push_back(c);
   }
-  auto& rd = plan.components[0];
-  auto& gps = plan.components[1];
-  auto& db = plan.components[2];
-  auto& audio = plan.components[3];
-  auto& image = plan.components[4];
+  const auto at = [&](Component component) -> ComponentPlan& {
+    return plan.components[static_cast<std::size_t>(component)];
+  };
+  at(Component::Rd).currentVersion = textOf(record.ConnectedDevice_Version_RD_Current_detail());
+  at(Component::Rd).targetVersion = textOf(record.ConnectedDevice_Version_RD_Update_detail());
+  at(Component::Gps).currentVersion = textOf(record.ConnectedDevice_Version_GPS_Current_detail());
+  at(Component::Gps).targetVersion = textOf(record.ConnectedDevice_Version_GPS_Update_detail());
 
-  rd.currentVersion = textOf(record.ConnectedDevice_Version_RD_Current_detail());
-  rd.targetVersion = textOf(record.ConnectedDevice_Version_RD_Update_detail());
-  gps.currentVersion = textOf(record.ConnectedDevice_Version_GPS_Current_detail());
-  gps.targetVersion = textOf(record.ConnectedDevice_Version_GPS_Update_detail());
-
-  const bool gpsSwitch = record.ConnectedDevice_Enable_GPS_Firmware();
-  const std::uint32_t starCode = record.isIncludeStar() ? 1 : 0;
-
-  // RD firmware.
-  if (record.ConnectedDevice_Enable_RD_Firmware()) {
-    rd.runs = true;
-    const ImageWrite base{record.Download_Firmware_RD(), record.Info_RD_App_PageSize(), 0,
-                          record.Info_RD_Binary_Cut_StartAddress(), record.Info_RD_Binary_Cut_EndAddress()};
-    if (type == 0) {
-      ImageWrite w = base;
-      w.memoryCode = 1;
-      addWrite(rd, w);
-      rd.blocks = 1;
-    } else if (type == 2) {
-      addWrite(rd, base);
-      rd.blocks = 1;
-    } else if ((type == 1 || type == 4) && gpsSwitch) {
-      ImageWrite w = base;
-      w.memoryCode = 2;
-      w.cutEnd = lengthOf(w.image);
-      addWrite(rd, w);
-      rd.blocks = 1;
-    }
-    rd.pauseSeconds += WriterPauses::kAfterComponent;
-  }
-
-  // GPS firmware: types 0 and 1 always write it.
-  if (gpsSwitch || type == 0 || type == 1) {
-    gps.runs = true;
-    ImageWrite w{record.Download_Firmware_GPS(), record.Info_GPS_App_PageSize(), starCode,
-                 record.Info_GPS_Binary_Cut_StartAddress(), record.Info_GPS_Binary_Cut_EndAddress()};
-    if (type == 3) {
-      w.cutStart = 0;
-      w.cutEnd = lengthOf(w.image);
-    }
-    addWrite(gps, w);
-    gps.blocks = type == 1 ? 1 : 0;
-    gps.pauseSeconds += WriterPauses::kAfterComponent;
-  }
-
-  // Camera database.
-  if (record.ConnectedDevice_Enable_DATABASE_Firmware()) {
-    db.runs = true;
-    ImageWrite w{record.Download_Firmware_DATABASE(), record.Info_DataBase_PageSize(), 3, 0, 0};
-    if (type == 0) {
-      w.memoryCode = 0;
-      w.cutStart = 4;
-      db.blocks = 2;
-    } else if (type == 3) {
-      if (!boxTicked) {
-        w.image = record.Download_Firmware_DATABASE_NoStrelka();
-        db.needsBox = true;  // the Strelka records
-      }
-      w.dongle = isDongleModel(plan.model);
-    }
-    w.cutEnd = lengthOf(w.image);
-    if (type <= 4) addWrite(db, w);
-    if (type == 2 || type == 3 || type == 4) db.blocks = 1;
-    db.pauseSeconds += WriterPauses::kAfterComponent;
-  }
-
-  // Audio and image, only with the box ticked.
-  const std::pair<ComponentPlan*, std::pair<ByteBuffer, std::uint32_t>> extras[] = {
-      {&audio, {record.Download_Firmware_AUDIO(), record.Info_Audio_PageSize()}},
-      {&image, {record.Download_Firmware_IMAGE(), record.Info_Image_PageSize()}}};
-  const bool switches[] = {record.ConnectedDevice_Enable_AUDIO_Firmware(),
-                           record.ConnectedDevice_Enable_IMAGE_Firmware()};
-  for (int i = 0; i < 2; ++i) {
-    ComponentPlan& c = *extras[i].first;
-    if (!switches[i]) continue;
-    if (!boxTicked) {
-      c.needsBox = true;
-      continue;
-    }
+  for (const ComponentSteps& s : steps->components) {
+    ComponentPlan& c = at(s.component);
     c.runs = true;
-    const auto& [buffer, pageSize] = extras[i].second;
-    addWrite(c, ImageWrite{buffer, pageSize, 3, 0, lengthOf(buffer)});
-    c.pauseSeconds += WriterPauses::kAfterComponent;
+    c.refusal = s.refusal;
+    for (const DownloadStep& step : s.steps) {
+      if (step.kind == DownloadStep::Kind::Pause) c.pauseSeconds += step.seconds;
+      if (step.kind != DownloadStep::Kind::Image) continue;
+      const ImageWrite& w = step.image;
+      c.writes = true;
+      c.pageSize = w.pageSize;
+      c.memoryCode = w.memoryCode;
+      c.dongleWriter = w.dongle;
+      c.pages = pagesOf(w);
+      c.bytes = c.pages * w.pageSize;
+      c.pauseSeconds += writerPauseSeconds(w);
+    }
   }
+  // Left out for want of the box: audio and image, and the Strelka records of a dongle database.
+  const bool dongle = family::isType(record.UpdateType(), family::UpdateType::Dongle);
+  at(Component::Database).needsBox = dongle && !boxTicked && record.ConnectedDevice_Enable_DATABASE_Firmware();
+  at(Component::Audio).needsBox = !boxTicked && record.ConnectedDevice_Enable_AUDIO_Firmware();
+  at(Component::Image).needsBox = !boxTicked && record.ConnectedDevice_Enable_IMAGE_Firmware();
 
   for (ComponentPlan& c : plan.components) c.upToDate = c.offered && !c.writes && !c.needsBox;
   return plan;

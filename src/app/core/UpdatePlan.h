@@ -1,29 +1,23 @@
-// UpdatePlan: what a Download will write, worked out from the connection
-// record and the check box alone (no I/O), and how long its pauses take.
+// UpdatePlan: what a Download will write, summed up from its steps
+// (DownloadSteps) for the plan panel, --check, --json, the estimate and the
+// history log.
 //
-// planDownload() follows the Download's own rules: which components run, which
-// of them write an image (and with which page size, memory code and cut), the
-// verify and count blocks, the image writer's pauses per page and the 1.0 s
-// pause after each component that runs. The pauses dominate a Download, so
-// their sum is the estimate of its duration at pace 1.
+// Per component: whether it runs and writes, its versions, pages and bytes,
+// why it is left out or refused, and its pauses. The pauses dominate a
+// Download, so their sum is the estimate of its duration at pace 1.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/core/DownloadSteps.h"
 #include "model/ConnectedTargetInfo.h"
 
 namespace zpx {
-
-// The Download's components, in the order it writes them.
-enum class Component { Rd, Gps, Database, Audio, Image };
-inline constexpr int kComponentCount = 5;
-
-// "rd", "gps", "database", "audio", "image": stable names for logs and --json.
-const char* componentName(Component component);
 
 struct ComponentPlan {
   Component component = Component::Rd;
@@ -46,7 +40,8 @@ struct ComponentPlan {
   bool dongleWriter = false;
   std::uint64_t pages = 0;  // pages the image writer sends (0 when the writer refuses the layout)
   std::uint64_t bytes = 0;  // pages * pageSize
-  int blocks = 0;           // verify and count blocks written besides the image
+  // Why the Download may not write this component (then it writes nothing at all).
+  std::string refusal;
   // The specified pauses: the writer's (per page, start write, lead-in) plus
   // the 1.0 s after the component. Zero when the component does not run.
   double pauseSeconds = 0;
@@ -58,6 +53,8 @@ struct UpdatePlan {
   std::string edition;
   bool boxTicked = false;
   std::vector<ComponentPlan> components;  // always five, in Download order
+  // What the Download carries out; null in a plan made by hand.
+  std::shared_ptr<const DownloadSteps> steps;
 
   // Sums over the components that write.
   std::uint64_t bytesTotal() const;
@@ -66,6 +63,8 @@ struct UpdatePlan {
   double estimatedSeconds() const;
   // True when no component will write anything.
   bool nothingToWrite() const;
+  // The first component refused, or null when the Download may run.
+  const ComponentPlan* refused() const;
   const ComponentPlan& at(Component component) const { return components[static_cast<int>(component)]; }
 };
 
@@ -95,14 +94,5 @@ std::optional<CalendarDate> offeredDatabaseDate(const ConnectedTargetInfo& recor
 
 // "2024-03-18": the same in every locale.
 std::string isoDate(const CalendarDate& date);
-
-// The image writer's pauses, as it makes them.
-struct WriterPauses {
-  static constexpr double kStartWrite = 0.06;   // memory code 2, before the pages
-  static constexpr double kMainMemory = 0.15;   // per write and per read-back, memory code 1
-  static constexpr double kPage = 0.07;         // per write and per read-back, other codes
-  static constexpr double kLeadIn = 0.7;        // dongle lead-in, besides its own kPage
-  static constexpr double kAfterComponent = 1.0;
-};
 
 }  // namespace zpx

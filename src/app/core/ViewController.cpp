@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/ConnectWorkflow.h"
+#include "model/DeviceFamily.h"
 
 namespace zpx {
 
@@ -130,7 +131,7 @@ void ViewController::btn_DownloadStart() {
   auto record = connectedTargetInfo();
   if (!record) return;  // no Connect yet: the button is disabled anyway
 
-  if (record->UpdateType() == 0) {
+  if (family::isType(record->UpdateType(), family::UpdateType::Original)) {
     std::vector<std::string> names = listTexts(record->Country_Name());
     std::vector<std::string> totals = listTexts(record->Country_SpeedCam_Num());
     std::vector<std::string> strelka = listTexts(record->Country_Strelka_Num());

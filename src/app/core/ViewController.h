@@ -44,9 +44,6 @@ namespace zpx {
 class ViewController : public SelectDelegate {
  public:
   // Fixed device addresses of the Download.
-  static constexpr std::uint32_t kRdVerifyAddressOriginal = DownloadWorkflow::kRdVerifyAddressOriginal;
-  static constexpr std::uint32_t kDatabaseCountAddress = DownloadWorkflow::kDatabaseCountAddress;
-  static constexpr std::uint32_t kRdVerifyAddressSpecial = DownloadWorkflow::kRdVerifyAddressSpecial;
 
   ViewController(WindowSurface& surface, AppEnvironment environment);
   ~ViewController() override;

@@ -147,13 +147,24 @@ void MainWindow::addPlanAndGuard(std::function<void(const std::string&)> log) {
 
 void MainWindow::showPlan() {
   const auto record = controller_->connectedTargetInfo();
-  planPanel_->showPlan(controller_->plan(), record ? databaseCaption(*record) : QString());
+  const UpdatePlan plan = controller_->plan();
+  planPanel_->showPlan(plan, record ? databaseCaption(*record) : QString());
   planPanel_->show();
+  // A refused Download would write nothing: it is not offered until the box
+  // (the only choice left) gives a plan that may run.
+  if (plan.refused() && ui_->btn_download->isEnabled()) {
+    ui_->btn_download->setEnabled(false);
+    downloadHeldBack_ = true;
+  } else if (!plan.refused() && downloadHeldBack_) {
+    ui_->btn_download->setEnabled(true);
+    downloadHeldBack_ = false;
+  }
 }
 
 void MainWindow::onEvent(const UpdateEvent& event) {
   if (std::holds_alternative<WorkflowStarted>(event)) {
     planPanel_->hide();
+    downloadHeldBack_ = false;
   } else if (const auto* finished = std::get_if<WorkflowFinished>(&event)) {
     if (finished->workflow == WorkflowKind::Connect && finished->result == WorkflowResult::Completed) showPlan();
   }

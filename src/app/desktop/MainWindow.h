@@ -73,6 +73,7 @@ class MainWindow : public QMainWindow {
   EventBridge* events_ = nullptr;
   PlanPanel* planPanel_ = nullptr;
   WriteGuard* guard_ = nullptr;
+  bool downloadHeldBack_ = false;  // Download disabled because the plan is refused
 };
 
 }  // namespace zpx::desktop

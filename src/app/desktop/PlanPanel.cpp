@@ -36,6 +36,7 @@ QString version(const std::string& text) {
 QString changeText(const ComponentPlan& c, const QString& databaseName) {
   const QString current = version(c.currentVersion);
   const QString target = version(c.targetVersion);
+  if (!c.refusal.empty()) return qtTrId("ui_plan_refused").arg(QString::fromStdString(c.refusal));
   if (c.writes) {
     QString change;
     if (!target.isEmpty()) {
@@ -143,16 +144,23 @@ void PlanPanel::showPlan(const UpdatePlan& plan, const QString& databaseName) {
   heading_->setText(qtTrId("ui_plan_heading"));
   grid_->addWidget(heading_, 0, 0, 1, 3);
   for (const ComponentPlan& c : plan.components) {
-    if (!c.offered) continue;
+    if (!c.offered && c.refusal.empty()) continue;
     const int row = ++rows_;
     grid_->addWidget(cellLabel(qtTrId(componentTextId(c.component))), row, 0);
-    grid_->addWidget(cellLabel(changeText(c, databaseName), c.writes ? nullptr : "muted"), row, 1);
-    auto* size = cellLabel(c.writes && c.bytes > 0 ? sizeText(c.bytes) : QString(), "muted");
+    const bool refused = !c.refusal.empty();
+    auto* change = cellLabel(changeText(c, databaseName), c.writes && !refused ? nullptr : "muted");
+    change->setWordWrap(refused);
+    grid_->addWidget(change, row, 1);
+    auto* size = cellLabel(c.writes && !refused && c.bytes > 0 ? sizeText(c.bytes) : QString(), "muted");
     size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid_->addWidget(size, row, 2);
   }
-  summary_->setText(plan.nothingToWrite() ? qtTrId("ui_plan_nothing")
-                                          : qtTrId("ui_plan_duration").arg(durationText(plan.estimatedSeconds())));
+  if (const ComponentPlan* refused = plan.refused()) {
+    summary_->setText(qtTrId("ui_plan_refused_summary").arg(qtTrId(componentTextId(refused->component))));
+  } else {
+    summary_->setText(plan.nothingToWrite() ? qtTrId("ui_plan_nothing")
+                                            : qtTrId("ui_plan_duration").arg(durationText(plan.estimatedSeconds())));
+  }
   grid_->addWidget(summary_, rows_ + 1, 0, 1, 3);
   // The heading only introduces rows.
   heading_->setVisible(rows_ > 0);

@@ -4,12 +4,11 @@
 
 #include "PlanText.h"
 #include "Texts.h"
+#include "model/DeviceFamily.h"
 #include "server/TextCase.h"
 
 namespace zpx::terminal {
 namespace {
-
-constexpr std::uint32_t kDongleType = 3;  // no version rule: the GPS firmware is always written
 
 std::string_view trimmedVersion(std::string_view version) {
   while (!version.empty() && (version.back() == ',' || version.back() == ' ')) version.remove_suffix(1);
@@ -30,7 +29,8 @@ bool newer(const Text& raw, const Text& current, const Text& target, bool checkS
 }  // namespace
 
 std::vector<Component> newerOnServer(const ConnectedTargetInfo& record) {
-  const bool rule = record.UpdateType() != kDongleType;
+  // A dongle has no version rule: its GPS firmware is always written.
+  const bool rule = !family::isType(record.UpdateType(), family::UpdateType::Dongle);
   std::vector<Component> found;
   if (newer(record.ConnectedDevice_Version_RD_Current(), record.ConnectedDevice_Version_RD_Current_detail(),
             record.ConnectedDevice_Version_RD_Update_detail(), record.ConnectedDevice_Enable_RD_Firmware(), rule)) {
@@ -46,6 +46,10 @@ std::vector<Component> newerOnServer(const ConnectedTargetInfo& record) {
 int finishCheck(bool connected, const UpdatePlan& plan, const ConnectedTargetInfo* record, TerminalSurface& surface) {
   if (!connected || !record) return kExitFailed;
   for (const std::string& line : planLines(plan)) surface.note(line);
+  if (plan.refused()) {
+    surface.result(planResult(plan));
+    return kExitFailed;  // the Download would write nothing at all
+  }
   const bool nothingNewer = newerOnServer(*record).empty();
   surface.result(nothingNewer ? text("cli_plan_result_up_to_date") : planResult(plan));
   return nothingNewer ? kExitCompleted : kExitUpdateAvailable;

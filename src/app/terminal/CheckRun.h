@@ -26,8 +26,8 @@ std::vector<Component> newerOnServer(const ConnectedTargetInfo& record);
 // Shows the plan of a successful Connect (the surface's mode decides how much
 // of it) and returns the exit status: kExitUpdateAvailable when
 // newerOnServer() names a component, kExitCompleted when it names none,
-// kExitFailed when Connect failed (its failure is already on the screen) or
-// left no record.
+// kExitFailed when Connect failed (its failure is already on the screen),
+// left no record, or the plan is refused (its reason is in the plan lines).
 int finishCheck(bool connected, const UpdatePlan& plan, const ConnectedTargetInfo* record, TerminalSurface& surface);
 
 }  // namespace zpx::terminal

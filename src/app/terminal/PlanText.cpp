@@ -43,7 +43,9 @@ std::vector<std::string> componentLines(const UpdatePlan& plan, std::string head
   std::vector<std::string> lines{std::move(heading)};
   for (const ComponentPlan& c : plan.components) {
     std::string state;
-    if (c.writes) {
+    if (!c.refusal.empty()) {
+      state = text("cli_plan_refused", {c.refusal});
+    } else if (c.writes) {
       state = versions(c) + plural("cli_plan_pages", static_cast<long long>(c.pages));
     } else if (c.upToDate) {
       state = text("cli_plan_up_to_date") + (c.currentVersion.empty() ? "" : " (" + shown(c.currentVersion) + ")");
@@ -74,6 +76,8 @@ std::vector<std::string> runPlanLines(const UpdatePlan& plan) {
 }
 
 std::string planResult(const UpdatePlan& plan) {
+  if (const ComponentPlan* refused = plan.refused())
+    return text("cli_plan_result_refused", {text(componentTextId(refused->component))});
   if (plan.nothingToWrite()) return text("cli_plan_result_up_to_date");
   const std::string minutes = minutesOf(plan);
   std::string parts;

@@ -37,6 +37,7 @@
 #include "app/core/SleepPacer.h"
 #include "app/core/UpdateJournal.h"
 #include "app/core/UpdatePlan.h"
+#include "model/DeviceFamily.h"
 #include "app/core/ViewController.h"
 #include "server/CurlFetch.h"
 #include "sim/demo/DemoCatalog.h"
@@ -316,7 +317,7 @@ int run(Program& p) {
   };
   if (demo) {
     const bool countryChoice = std::any_of(models.begin(), models.end(),
-                                           [](const std::string& m) { return sim::findDemoModel(m)->updateType == 0; });
+                                           [](const std::string& m) { return family::isType(sim::findDemoModel(m)->updateType, family::UpdateType::Original); });
     warn(countryChoice, std::nullopt);
   }
 
@@ -358,13 +359,13 @@ int run(Program& p) {
     controller.onConnectFinished = [&](bool ok) {
       if (ok) {
         // The detector is known now; the screen shows how its box is offered.
-        if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
+        if (auto record = controller.connectedTargetInfo()) warn(family::isType(record->UpdateType(), family::UpdateType::Original), surface.boxOffer());
       }
       if (options.check) {
         auto record = controller.connectedTargetInfo();
         int status = finishCheck(ok, controller.plan(), record.get(), surface);
         // The countries a real run would be refused are named now, not at the Download.
-        if (ok && options.countries && record && record->UpdateType() == 0) {
+        if (ok && options.countries && record && family::isType(record->UpdateType(), family::UpdateType::Original)) {
           std::vector<std::string> names;
           if (const List list = record->Country_Name()) {
             for (const ListEntry& entry : *list) names.push_back(entryText(entry));

@@ -1144,5 +1144,21 @@
         <source>RD %1</source>
         <translation>RD %1</translation>
     </message>
+    <message id="ui_plan_refused">
+        <source>not possible: the server's layout is unusable (%1)</source>
+        <translation>not possible: the server's layout is unusable (%1)</translation>
+    </message>
+    <message id="ui_plan_refused_summary">
+        <source>The update is not possible: the server describes %1 in a way that cannot be written safely. Nothing will be written.</source>
+        <translation>The update is not possible: the server describes %1 in a way that cannot be written safely. Nothing will be written.</translation>
+    </message>
+    <message id="cli_plan_refused">
+        <source>not possible: the server's layout is unusable (%1)</source>
+        <translation>not possible: the server's layout is unusable (%1)</translation>
+    </message>
+    <message id="cli_plan_result_refused">
+        <source>Update not possible: the server describes %1 in a way that cannot be written safely; nothing will be written.</source>
+        <translation>Update not possible: the server describes %1 in a way that cannot be written safely; nothing will be written.</translation>
+    </message>
 </context>
 </TS>

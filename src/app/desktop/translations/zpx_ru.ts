@@ -1146,5 +1146,21 @@
         <source>RD %1</source>
         <translation>радар %1</translation>
     </message>
+    <message id="ui_plan_refused">
+        <source>not possible: the server's layout is unusable (%1)</source>
+        <translation>невозможно: схема памяти с сервера непригодна (%1)</translation>
+    </message>
+    <message id="ui_plan_refused_summary">
+        <source>The update is not possible: the server describes %1 in a way that cannot be written safely. Nothing will be written.</source>
+        <translation>Обновление невозможно: сервер описывает компонент «%1» так, что его нельзя безопасно записать. Ничего записано не будет.</translation>
+    </message>
+    <message id="cli_plan_refused">
+        <source>not possible: the server's layout is unusable (%1)</source>
+        <translation>невозможно: схема памяти с сервера непригодна (%1)</translation>
+    </message>
+    <message id="cli_plan_result_refused">
+        <source>Update not possible: the server describes %1 in a way that cannot be written safely; nothing will be written.</source>
+        <translation>Обновление невозможно: сервер описывает компонент «%1» так, что его нельзя безопасно записать; ничего записано не будет.</translation>
+    </message>
 </context>
 </TS>
