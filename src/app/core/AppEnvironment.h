@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/AnswerOrigin.h"
 #include "app/core/UpdateEvents.h"
 #include "device/Pacer.h"
 #include "server/ServerAccess.h"
@@ -27,6 +28,14 @@ struct AppEnvironment {
   // Seconds on a steady clock, for durations and time left; the system's
   // steady clock when empty. Tests inject one that follows their pacer.
   std::function<double()> clock;
+  // Notes added to every plan once it is made: where the answers came from
+  // (a session cache, an update file), images that changed under their version.
+  std::vector<std::function<void(const ConnectedTargetInfo& record, UpdatePlan& plan)>> planNotes;
 };
+
+// `plan` with every note of `environment`.
+inline void notePlan(const AppEnvironment& environment, const ConnectedTargetInfo& record, UpdatePlan& plan) {
+  for (const auto& note : environment.planNotes) note(record, plan);
+}
 
 }  // namespace zpx

@@ -342,6 +342,7 @@ bool DownloadWorkflow::run() {
 
     auto offered = c_.services.get(c_.services.offered);
     plan_ = planDownload(*record, c_.surface.isCheckboxTicked(), offered ? *offered : currentSwitches(*record));
+    notePlan(c_.environment, *record, plan_);
     timeLeft_.emplace(plan_, [this] { return c_.now(); });
     timeLeft_->start();
     c_.report(PlanReady{plan_});

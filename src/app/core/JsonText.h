@@ -36,5 +36,8 @@ class Object {
 std::string failure(const Failure& failure);
 // The plan with every component: what it will write, the versions, pages, bytes and pauses.
 std::string plan(const UpdatePlan& plan);
+// {"source":"network"|"session-cache"|"update-file","from_cache":[{"answer":..,"age_seconds":..}],
+//  and for an update file "update_file", "fetched" and why no "finish_report" is sent}.
+std::string answerOrigin(const AnswerOrigin& origin);
 
 }  // namespace zpx::json

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/AnswerOrigin.h"
 #include "model/ConnectedTargetInfo.h"
 
 namespace zpx {
@@ -58,6 +59,7 @@ struct UpdatePlan {
   std::string edition;
   bool boxTicked = false;
   std::vector<ComponentPlan> components;  // always five, in Download order
+  AnswerOrigin origin;  // where the server's answers came from (the network when empty)
 
   // Sums over the components that write.
   std::uint64_t bytesTotal() const;

@@ -28,7 +28,10 @@
 #include "Station.h"
 #include "TerminalSurface.h"
 #include "Texts.h"
+#include "UpdateFileRun.h"
 #include "app/core/HistoryLog.h"
+#include "app/core/ImageLedger.h"
+#include "app/core/SessionCache.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/UpdatePlan.h"
 #include "app/core/ViewController.h"
@@ -195,6 +198,11 @@ int main(int argc, char** argv) {
   }
   if (!options.probeUrl.empty()) config.probeAddress = options.probeUrl;
   environment.server = ServerAccess{std::make_shared<CurlFetch>(), config};
+  if (!options.noCache && options.fromUpdate.empty() && options.saveUpdate.empty()) useSessionCache(environment);
+  if (!options.modelKeyword.empty()) return saveModelUpdate(options, environment.server, std::cout, std::cerr);
+  std::shared_ptr<AnswerRecorder> recorder;
+  if (!options.saveUpdate.empty()) recorder = recordAnswers(environment);
+  if (!options.fromUpdate.empty() && !openUpdateFile(options, environment, std::cerr)) return kExitFailed;
   environment.pacer = std::make_shared<SleepPacer>(pace);
 
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
@@ -235,6 +243,7 @@ int main(int argc, char** argv) {
     environment.observers.push_back(station);
   }
   environment.observers.push_back(HistoryLog::standard("terminal", options.demo, config.baseAddress, environment.log));
+  useImageLedger(environment);
   {
     std::lock_guard lock(gSignalMutex);
     gLoop = &loop;
@@ -293,7 +302,12 @@ int main(int argc, char** argv) {
         // The detector is known now; the screen shows how its box is offered.
         if (auto record = controller.connectedTargetInfo()) warn(record->UpdateType() == 0, surface.boxOffer());
       }
-      if (options.check) {
+      if (recorder) {
+        const auto record = controller.connectedTargetInfo();
+        loop.quit(ok && record ? saveRecordedUpdate(options, *recorder, textOf(record->ConnectedDevice_KewordForWebAcess()),
+                                                     std::cout, std::cerr)
+                               : kExitFailed);
+      } else if (options.check) {
         int status = finishCheck(ok, controller.plan(), surface);
         // The countries a real run would be refused are named now, not at the Download.
         auto record = controller.connectedTargetInfo();
@@ -310,8 +324,14 @@ int main(int argc, char** argv) {
         loop.quit(status);
       } else if (ok) {
         // What is about to be written, before anything is.
+        const UpdatePlan plan = controller.plan();
         if (!json) {
-          for (const std::string& line : runPlanLines(controller.plan())) surface.note(line);
+          for (const std::string& line : runPlanLines(plan)) surface.note(line);
+        }
+        if (!plan.origin.changedImages.empty() && !options.acceptChangedImage) {
+          surface.diagnostic("zpx-update: " + text("cli_changed_image_refused"));
+          loop.quit(kExitFailed);
+          return;
         }
         loop.post([&controller] { controller.btn_DownloadStart(); });
       } else if (station) {
@@ -365,7 +385,8 @@ int main(int argc, char** argv) {
       if (nextDetector.joinable()) nextDetector.join();  // the shutdown ended its wait
     }
     // Stopped while the finish report was on its way: the detector is updated all the same.
-    if (!station && controller.updateCompleted() && !controller.finishReportSent() && code != kExitFailed) {
+    if (!station && controller.updateCompleted() && !controller.finishReportSent() && code != kExitFailed &&
+        options.fromUpdate.empty()) {
       surface.finish();
       std::cerr << "zpx-update: " << text("cli_report_not_sent") << '\n';
       code = kExitCompleted;
