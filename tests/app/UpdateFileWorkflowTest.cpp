@@ -39,19 +39,25 @@ TEST(UpdateFileWorkflow, OfflineUpdateWritesWhatTheOnlineOneWrites) {
   EXPECT_EQ(content.keyword, "4820LXE");
 
   const test::DemoRun online = test::update("4820LX", "", [](AppEnvironment&) {});
-  const test::DemoRun offline = test::update("4820LX", "http://127.0.0.1:1",
-                             [&](AppEnvironment& env) { useUpdateFile(env, content, file.filename().string()); });
   ASSERT_TRUE(online.downloaded);
-  ASSERT_TRUE(offline.downloaded) << offline.error;
   EXPECT_TRUE(online.reportSent);
-  EXPECT_FALSE(offline.reportSent);
-  EXPECT_EQ(offline.plan.origin.updateFile, "4820LX.zpxupdate");
-  EXPECT_EQ(offline.plan.origin.updateFileFetched, "2026-12-13T10:00:00Z");
   ASSERT_FALSE(online.transactions.empty());
-  ASSERT_EQ(online.transactions.size(), offline.transactions.size());
-  for (std::size_t i = 0; i < online.transactions.size(); ++i) {
-    ASSERT_EQ(online.transactions[i].command, offline.transactions[i].command) << i;
-    ASSERT_EQ(online.transactions[i].data, offline.transactions[i].data) << i;
+  // As zpx-update --from-update sets it up, and as the window's menu switches to it.
+  const std::function<void(AppEnvironment&)> setups[] = {
+      [&](AppEnvironment& env) { useUpdateFile(env, content, file.filename().string()); },
+      [&](AppEnvironment& env) { useSwitchableAnswers(env)->useFile(content, file.filename().string()); },
+  };
+  for (const auto& setup : setups) {
+    const test::DemoRun offline = test::update("4820LX", "http://127.0.0.1:1", setup);
+    ASSERT_TRUE(offline.downloaded) << offline.error;
+    EXPECT_FALSE(offline.reportSent);
+    EXPECT_EQ(offline.plan.origin.updateFile, "4820LX.zpxupdate");
+    EXPECT_EQ(offline.plan.origin.updateFileFetched, "2026-12-13T10:00:00Z");
+    ASSERT_EQ(online.transactions.size(), offline.transactions.size());
+    for (std::size_t i = 0; i < online.transactions.size(); ++i) {
+      ASSERT_EQ(online.transactions[i].command, offline.transactions[i].command) << i;
+      ASSERT_EQ(online.transactions[i].data, offline.transactions[i].data) << i;
+    }
   }
 }
 
