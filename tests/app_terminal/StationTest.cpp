@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <map>
 #include <vector>
 
+#include "../app/Recording.h"
 #include "JsonEvents.h"
 #include "Station.h"
 #include "Texts.h"
+#include "app/core/SessionCache.h"
+#include "app/core/ViewController.h"
+#include "server/CurlFetch.h"
+#include "sim/demo/DemoCatalog.h"
 
 namespace zpx::terminal {
 namespace {
@@ -191,6 +198,84 @@ TEST(Station, JsonLines) {
             std::string::npos)
       << line;
   EXPECT_EQ(jsonSessionLine({2, 1}), R"({"schema":1,"event":"session-finished","completed":2,"failed":1})");
+}
+
+// The finish of each workflow, waited for without a time limit (the test
+// runner's own time-out catches a hang).
+class Finishes {
+ public:
+  void add(bool ok) {
+    std::lock_guard lock(mutex_);
+    results_.push_back(ok);
+    changed_.notify_all();
+  }
+  bool wait(std::size_t number) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return results_.size() >= number; });
+    return results_[number - 1];
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<bool> results_;
+};
+
+// A shop's session: three detectors of one model, one after another, with
+// the session cache between the workflows and the update server.
+TEST(Station, ThreeDetectorsOfOneModelFetchEachAnswerOnce) {
+  auto demo = sim::DemoEnvironment::start("4820LX");
+  ASSERT_TRUE(demo);
+  auto log = std::make_shared<test::EventLog>();
+  test::RecordingSurface surface(log);
+  double now = 0;
+  std::vector<DetectorSummary> summaries;
+  auto station = std::make_shared<Station>([&now] { return now; }, [] { return std::string("09:00:00"); },
+                                           [&summaries](const DetectorSummary& s) { summaries.push_back(s); });
+  auto plans = std::make_shared<test::RecordingObserver>();
+  AppEnvironment env;
+  env.attacher = demo->attacher();
+  env.server = ServerAccess{std::make_shared<CurlFetch>(), demo->serverConfig()};
+  env.pacer = std::make_shared<test::RecordingPacer>(log);
+  env.observers = {station, plans};
+  useSessionCache(env, [&now] { return now; });
+  Finishes connects, downloads;
+  ViewController controller(surface, env);
+  controller.onConnectFinished = [&](bool ok) { connects.add(ok); };
+  controller.onDownloadFinished = [&](bool ok) { downloads.add(ok); };
+  controller.viewDidLoad();
+
+  std::vector<AnswerOrigin> origins;
+  for (std::size_t detector = 1; detector <= 3; ++detector) {
+    if (detector > 1) demo->plugInAnother("4820LX");
+    controller.btn_Start();
+    ASSERT_TRUE(connects.wait(detector));
+    origins.push_back(controller.plan().origin);
+    controller.btn_DownloadStart();
+    ASSERT_TRUE(downloads.wait(detector));
+    now += 300;
+  }
+  controller.shutdown();
+
+  std::map<std::string, int> asked;
+  for (const std::string& path : demo->server()->requests()) ++asked[path];
+  const std::string finish = "/zpx_database/finish/" + sim::demoDatabaseId("4820LXE") + "m";
+  for (const auto& [path, times] : asked) {
+    // The probe and the finish report go out for every detector; everything else once.
+    const int expected = path == "/" || path == finish ? 3 : 1;
+    EXPECT_EQ(times, expected) << path;
+  }
+  EXPECT_TRUE(asked.count("/zpx_products/info/4820LXE"));
+  EXPECT_TRUE(asked.count(finish));
+
+  ASSERT_EQ(summaries.size(), 3u);
+  for (const DetectorSummary& summary : summaries) EXPECT_EQ(summary.result, WorkflowResult::Completed);
+  // The plan says which answers were reused, and how old they were.
+  EXPECT_TRUE(origins[0].fromCache.empty());
+  ASSERT_FALSE(origins[2].fromCache.empty());
+  EXPECT_EQ(origins[2].fromCache.front().what, std::string("device information"));
+  EXPECT_DOUBLE_EQ(origins[2].fromCache.front().ageSeconds, 600);
+  EXPECT_EQ(origins[1].fromCache.size(), asked.size() - 2);
 }
 
 }  // namespace

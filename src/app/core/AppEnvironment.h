@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/AnswerOrigin.h"
 #include "app/core/UpdateEvents.h"
 #include "app/core/UpdateJournal.h"
 #include "device/Pacer.h"
@@ -31,6 +32,14 @@ struct AppEnvironment {
   // Asked before the Download's first write; it may refuse a detector that
   // another program is writing (see UpdateJournal). None: no journal.
   std::shared_ptr<UpdateJournal> journal;
+  // Notes added to every plan once it is made: where the answers came from
+  // (a session cache, an update file), images that changed under their version.
+  std::vector<std::function<void(const ConnectedTargetInfo& record, UpdatePlan& plan)>> planNotes;
 };
+
+// `plan` with every note of `environment`.
+inline void notePlan(const AppEnvironment& environment, const ConnectedTargetInfo& record, UpdatePlan& plan) {
+  for (const auto& note : environment.planNotes) note(record, plan);
+}
 
 }  // namespace zpx

@@ -190,8 +190,9 @@ bool ConnectWorkflow::run() {
       presentation.setBtnConnect("NO");
       presentation.setBtnDownload("YES");
       auto offered = c_.services.get(c_.services.offered);
-      c_.report(PlanReady{planDownload(*record, c_.surface.isCheckboxTicked(),
-                                     offered ? *offered : currentSwitches(*record))});
+      UpdatePlan plan = planDownload(*record, c_.surface.isCheckboxTicked(), offered ? *offered : currentSwitches(*record));
+      notePlan(c_.environment, *record, plan);
+      c_.report(PlanReady{std::move(plan)});
     } else {
       c_.surface.setInfoLinesRed();
       presentation.setInfoUpperLabel("Error");

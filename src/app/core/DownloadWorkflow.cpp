@@ -215,6 +215,7 @@ bool DownloadWorkflow::run() {
 
     auto offered = c_.services.get(c_.services.offered);
     plan_ = planDownload(*record, c_.surface.isCheckboxTicked(), offered ? *offered : currentSwitches(*record));
+    notePlan(c_.environment, *record, plan_);
     c_.report(PlanReady{plan_});
     if (const ComponentSteps* refused = plan_.steps->refused()) {
       refuse(*record, *refused);

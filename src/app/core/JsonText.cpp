@@ -155,7 +155,40 @@ std::string plan(const UpdatePlan& plan) {
       .count("pages_total", static_cast<std::int64_t>(plan.pagesTotal()))
       .number("estimated_seconds", plan.estimatedSeconds())
       .raw("components", components)
+      .raw("answers", answerOrigin(plan.origin))
       .done();
+}
+
+std::string answerOrigin(const AnswerOrigin& origin) {
+  std::string cached = "[";
+  for (const CachedAnswer& answer : origin.fromCache) {
+    if (cached.size() > 1) cached += ',';
+    cached += Object().text("answer", answer.what).number("age_seconds", answer.ageSeconds).done();
+  }
+  cached += ']';
+  Object o;
+  o.text("source", !origin.updateFile.empty() ? "update-file" : origin.fromCache.empty() ? "network" : "session-cache")
+      .raw("from_cache", cached);
+  std::string changed = "[";
+  for (const ChangedImage& image : origin.changedImages) {
+    if (changed.size() > 1) changed += ',';
+    changed += Object()
+                   .text("component", image.component)
+                   .text("version", image.version)
+                   .count("size_before", static_cast<std::int64_t>(image.sizeBefore))
+                   .count("size_now", static_cast<std::int64_t>(image.sizeNow))
+                   .text("sha256_before", image.sha256Before)
+                   .text("sha256_now", image.sha256Now)
+                   .done();
+  }
+  changed += ']';
+  o.raw("changed_images", changed);
+  if (!origin.updateFile.empty()) {
+    o.text("update_file", origin.updateFile)
+        .text("fetched", origin.updateFileFetched)
+        .text("finish_report", "not sent: the answers came from an update file");
+  }
+  return o.done();
 }
 
 }  // namespace zpx::json

@@ -38,5 +38,8 @@ class Object {
 std::string failure(const Failure& failure, std::string_view message = {}, std::string_view advice = {});
 // The plan with every component: what it will write, the versions, pages, bytes and pauses.
 std::string plan(const UpdatePlan& plan);
+// {"source":"network"|"session-cache"|"update-file","from_cache":[{"answer":..,"age_seconds":..}],
+//  and for an update file "update_file", "fetched" and why no "finish_report" is sent}.
+std::string answerOrigin(const AnswerOrigin& origin);
 
 }  // namespace zpx::json

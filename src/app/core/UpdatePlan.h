@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/DownloadSteps.h"
+#include "app/core/AnswerOrigin.h"
 #include "model/ConnectedTargetInfo.h"
 
 namespace zpx {
@@ -55,6 +56,7 @@ struct UpdatePlan {
   std::vector<ComponentPlan> components;  // always five, in Download order
   // What the Download carries out; null in a plan made by hand.
   std::shared_ptr<const DownloadSteps> steps;
+  AnswerOrigin origin;  // where the server's answers came from (the network when empty)
 
   // Sums over the components that write.
   std::uint64_t bytesTotal() const;

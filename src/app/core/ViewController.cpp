@@ -249,7 +249,9 @@ UpdatePlan ViewController::plan() const {
   auto record = services_.get(services_.connectedTargetInfo);
   auto offered = services_.get(services_.offered);
   if (!record || !offered) return {};
-  return planDownload(*record, surface_.isCheckboxTicked(), *offered);
+  UpdatePlan plan = planDownload(*record, surface_.isCheckboxTicked(), *offered);
+  notePlan(environment_, *record, plan);
+  return plan;
 }
 
 }  // namespace zpx

@@ -12,6 +12,7 @@
 #include "app/desktop/PlanPanel.h"
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Style.h"
+#include "app/desktop/UpdateFileMenu.h"
 #include "app/desktop/WayForward.h"
 #include "app/desktop/WriteGuard.h"
 #include "ui_Main.h"
@@ -59,7 +60,9 @@ MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
     return databaseCaption(*record);
   });
   connect(ui_->btn_connect, &QPushButton::clicked, this, [this] { controller_->btn_Start(); });
-  connect(ui_->btn_download, &QPushButton::clicked, this, [this] { controller_->btn_DownloadStart(); });
+  connect(ui_->btn_download, &QPushButton::clicked, this, [this] {
+    if (confirmChangedImages(this, controller_->plan())) controller_->btn_DownloadStart();
+  });
   // After the buttons' own actions: its Connect handler runs after the controller's.
   wayForward_ = new WayForward(*ui_, *surface_, *controller_, attacher, serverAddress, this);
   addHelpMenu(*this, serverAddress);

@@ -79,6 +79,8 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
       problem = flag(options.quitWhenDone);
     } else if (argument == "--quit-when-ready") {
       problem = flag(options.quitWhenReady);
+    } else if (argument == "--no-cache") {
+      problem = flag(options.noCache);
     } else if (argument == "--help" || argument == "-h") {
       problem = flag(options.help);
     } else if (argument == "--version") {
@@ -107,6 +109,9 @@ std::string usageText() {
          "  --pace FACTOR    scale of the demo's pauses (1 = real time, 0 = none)\n"
          "  --server URL     use another update server\n"
          "  --probe-url URL  use another page to check the internet connection\n"
+         "  --no-cache       fetch every answer anew for each detector (by default the\n"
+         "                   answers for a model are reused for an hour while the\n"
+         "                   window is open)\n"
          "  -h, --help       show this text and exit\n"
          "  --version        show the version and exit\n";
 }

@@ -41,6 +41,7 @@ struct DesktopOptions {
   bool quitWhenReady = false;
   bool help = false;
   bool version = false;
+  bool noCache = false;  // fetch every answer anew for each detector
 };
 
 // Parses the arguments after the program name. Returns the problem on a bad

@@ -1,4 +1,5 @@
 #include "app/desktop/PlanPanel.h"
+#include "app/desktop/UpdateFileMenu.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -161,6 +162,7 @@ void PlanPanel::showPlan(const UpdatePlan& plan, const QString& databaseName) {
     summary_->setText(plan.nothingToWrite() ? qtTrId("ui_plan_nothing")
                                             : qtTrId("ui_plan_duration").arg(durationText(plan.estimatedSeconds())));
   }
+  if (const QString origin = originText(plan.origin); !origin.isEmpty()) summary_->setText(summary_->text() + '\n' + origin);
   grid_->addWidget(summary_, rows_ + 1, 0, 1, 3);
   // The heading only introduces rows.
   heading_->setVisible(rows_ > 0);

@@ -1,6 +1,7 @@
 // zpx-updater: the desktop updater. See Options.h for the command line.
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -26,6 +27,10 @@
 #include "app/desktop/WayForward.h"
 #include "app/desktop/WriteGuard.h"
 #include "server/CurlFetch.h"
+#include "app/core/ImageLedger.h"
+#include "app/core/SessionCache.h"
+#include "app/core/UpdateFileSource.h"
+#include "app/desktop/UpdateFileMenu.h"
 #include "sim/demo/DemoCatalog.h"
 #include "ui_Main.h"
 #include "usb/LibusbLink.h"
@@ -163,11 +168,14 @@ int main(int argc, char* argv[]) {
     if (!options.server.empty()) environment.server.config.baseAddress = options.server;
   }
   if (!options.probeUrl.empty()) environment.server.config.probeAddress = options.probeUrl;
+  if (!options.noCache) zpx::useSessionCache(environment);
+  const auto answers = zpx::useSwitchableAnswers(environment);
   environment.pacer = std::make_shared<zpx::SleepPacer>(options.demo ? options.pace : 1.0);
   environment.log = logLine;
   const auto history =
       zpx::HistoryLog::standard("desktop", options.demo, environment.server.config.baseAddress, logLine);
   environment.observers.push_back(history);
+  zpx::useImageLedger(environment);
   // After the history: a journal goes only once the line that says how the write ended is written.
   // The demo's journals apart: a simulated detector's interrupted update is no real one's business.
   std::filesystem::path stateFolder = zpx::HistoryLog::defaultFolder();
@@ -187,6 +195,11 @@ int main(int argc, char* argv[]) {
   std::shared_ptr<zpx::DeviceAttacher> attacher = environment.attacher;
   zpx::desktop::AppDelegate delegate;
   zpx::desktop::MainWindow window(std::move(environment));
+  zpx::desktop::addUpdateFileMenu(window, answers, [&window] {
+    if (auto* button = window.findChild<QPushButton*>(QStringLiteral("btn_connect")); button && button->isEnabled()) {
+      button->click();
+    }
+  });
   // A problem the user can fix while the wait for the detector goes on (the
   // udev rule) shows in the lower line, instead of a silent wait.
   QTimer attachStatus;

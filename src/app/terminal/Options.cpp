@@ -158,6 +158,16 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
       if (!problem && !isPortPath(options.device)) {
         problem = "--device needs a bus and port path such as 1-4.2 (see --list-devices)";
       }
+    } else if (arg == "--no-cache") {
+      problem = flag(options.noCache);
+    } else if (arg == "--save-update") {
+      problem = value(options.saveUpdate);
+    } else if (arg == "--model-keyword") {
+      problem = value(options.modelKeyword);
+    } else if (arg == "--from-update") {
+      problem = value(options.fromUpdate);
+    } else if (arg == "--accept-changed-image") {
+      problem = flag(options.acceptChangedImage);
     } else {
       problem = "unknown option " + arg;
     }
@@ -172,6 +182,9 @@ std::optional<std::string> parseOptions(int argc, const char* const* argv, Optio
   if (options.models.size() > 1 && !options.loop) return "several models need --loop";
   if (options.demo && options.listDevices) return "--list-devices lists real detectors: not with --demo";
   if (options.demo && !options.device.empty()) return "--device chooses a real detector: not with --demo";
+  if (!options.saveUpdate.empty() && !options.fromUpdate.empty()) return "choose either --save-update or --from-update";
+  if (!options.saveUpdate.empty() && (options.loop || options.check)) return "--save-update writes a file: not with --loop or --check";
+  if (!options.modelKeyword.empty() && options.saveUpdate.empty()) return "--model-keyword needs --save-update";
   if (!options.demo) {
     if (!options.model.empty()) return "--model needs --demo";
     if (options.pace) return "--pace needs --demo: a real detector always gets the pauses it needs";
@@ -230,6 +243,31 @@ Station (one detector after another):
                        the session with its counts (exit status 0 when every
                        detector completed, else 1)
   --count N            with --loop: end the session after N detectors
+
+Session cache, update files, changed images:
+  --no-cache           fetch every answer anew for each detector; by default
+                       the answers for a model (firmware, camera database, ...)
+                       are fetched once per session and reused for the next
+                       detector of that model for up to an hour (the plan says
+                       which). The report to the update server is always sent
+  --save-update FILE   fetch every answer an update of the model needs and
+                       write them into FILE (a tar archive with a manifest),
+                       then exit; the model is the attached detector's (with
+                       --demo the simulated one) or --model-keyword's
+  --model-keyword KEYWORD
+                       with --save-update: the model as the update server
+                       knows it (as --check and the history log show it),
+                       no detector needed
+  --from-update FILE   update from the answers in FILE instead of the network:
+                       the internet check is skipped and no report is sent to
+                       the update server. A file for another model, or one
+                       whose answer does not match its SHA-256, is refused
+                       before anything is written
+  --accept-changed-image
+                       write a firmware image even when an image of the same
+                       model and version written before had other bytes
+                       (without it such an update is refused; see the history
+                       log for both SHA-256 sums)
 
 Checking:
   --check              only connect: identify the detector, read its versions,

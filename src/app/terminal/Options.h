@@ -29,6 +29,11 @@ struct Options {
   std::optional<int> count;    // --count: end the session after this many detectors
   bool listDevices = false;    // --list-devices: the attached detectors, then exit
   std::string device;          // --device BUS-PORT: that detector only; empty: any one
+  bool noCache = false;        // --no-cache: every detector fetches every answer anew
+  std::string saveUpdate;      // --save-update FILE: write the model's answers into an update file, then exit
+  std::string modelKeyword;    // --model-keyword KEYWORD: the model of --save-update without a detector
+  std::string fromUpdate;      // --from-update FILE: the server's answers from this update file
+  bool acceptChangedImage = false;  // --accept-changed-image: write an image whose bytes changed under its version
 };
 
 // Fills `options` from the arguments; the problem in one line, or nothing

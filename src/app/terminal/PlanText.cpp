@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "OriginText.h"
 #include "Texts.h"
 
 namespace zpx::terminal {
@@ -58,6 +59,7 @@ std::vector<std::string> componentLines(const UpdatePlan& plan, std::string head
     }
     lines.push_back("  " + text(componentTextId(c.component)) + ": " + state);
   }
+  for (std::string& line : originLines(plan.origin)) lines.push_back(std::move(line));
   return lines;
 }
 

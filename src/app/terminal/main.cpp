@@ -33,7 +33,10 @@
 #include "Station.h"
 #include "TerminalSurface.h"
 #include "Texts.h"
+#include "UpdateFileRun.h"
 #include "app/core/HistoryLog.h"
+#include "app/core/ImageLedger.h"
+#include "app/core/SessionCache.h"
 #include "app/core/SleepPacer.h"
 #include "app/core/UpdateJournal.h"
 #include "app/core/UpdatePlan.h"
@@ -173,6 +176,7 @@ struct Program {
   std::shared_ptr<Station> station;  // --loop only
   std::shared_ptr<HistoryLog> history;
   std::shared_ptr<UpdateJournal> journal;
+  std::shared_ptr<AnswerRecorder> recorder;  // --save-update with a detector
 };
 
 // The detector's side (demo or libusb), the server, the pacer and the
@@ -209,6 +213,10 @@ std::optional<int> buildEnvironment(Program& p) {
   }
   if (!options.probeUrl.empty()) p.config.probeAddress = options.probeUrl;
   p.environment.server = ServerAccess{std::make_shared<CurlFetch>(), p.config};
+  if (!options.noCache && options.fromUpdate.empty() && options.saveUpdate.empty()) useSessionCache(p.environment);
+  if (!options.modelKeyword.empty()) return saveModelUpdate(options, p.environment.server, std::cout, std::cerr);
+  if (!options.saveUpdate.empty()) p.recorder = recordAnswers(p.environment);
+  if (!options.fromUpdate.empty() && !openUpdateFile(options, p.environment, std::cerr)) return kExitFailed;
   p.environment.pacer = std::make_shared<SleepPacer>(pace);
 
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
@@ -262,6 +270,7 @@ void wireObservers(Program& p, sigset_t signals) {
   }
   p.history = HistoryLog::standard("terminal", p.options.demo, p.config.baseAddress, p.environment.log);
   p.environment.observers.push_back(p.history);
+  useImageLedger(p.environment);
   // After the history: a journal goes only once the line that says how the write ended is written.
   UpdateJournalOptions journal;
   journal.folder = journalFolder(p.options.demo);
@@ -361,7 +370,12 @@ int run(Program& p) {
         // The detector is known now; the screen shows how its box is offered.
         if (auto record = controller.connectedTargetInfo()) warn(family::isType(record->UpdateType(), family::UpdateType::Original), surface.boxOffer());
       }
-      if (options.check) {
+      if (p.recorder) {
+        const auto record = controller.connectedTargetInfo();
+        loop.quit(ok && record ? saveRecordedUpdate(options, *p.recorder, textOf(record->ConnectedDevice_KewordForWebAcess()),
+                                                     std::cout, std::cerr)
+                               : kExitFailed);
+      } else if (options.check) {
         auto record = controller.connectedTargetInfo();
         int status = finishCheck(ok, controller.plan(), record.get(), surface);
         // The countries a real run would be refused are named now, not at the Download.
@@ -378,8 +392,14 @@ int run(Program& p) {
         loop.quit(status);
       } else if (ok) {
         // What is about to be written, before anything is.
+        const UpdatePlan plan = controller.plan();
         if (!json) {
-          for (const std::string& line : runPlanLines(controller.plan())) surface.note(line);
+          for (const std::string& line : runPlanLines(plan)) surface.note(line);
+        }
+        if (!plan.origin.changedImages.empty() && !options.acceptChangedImage) {
+          surface.diagnostic("zpx-update: " + text("cli_changed_image_refused"));
+          loop.quit(kExitFailed);
+          return;
         }
         loop.post([&controller] { controller.btn_DownloadStart(); });
       } else if (station) {
@@ -434,7 +454,8 @@ int run(Program& p) {
       if (nextDetector.joinable()) nextDetector.join();  // the shutdown ended its wait
     }
     // Stopped while the finish report was on its way: the detector is updated all the same.
-    if (!station && controller.updateCompleted() && !controller.finishReportSent() && code != kExitFailed) {
+    if (!station && controller.updateCompleted() && !controller.finishReportSent() && code != kExitFailed &&
+        options.fromUpdate.empty()) {
       surface.finish();
       std::cerr << "zpx-update: " << text("cli_report_not_sent") << '\n';
       code = kExitCompleted;

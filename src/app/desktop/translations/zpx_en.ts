@@ -1160,5 +1160,83 @@
         <source>Update not possible: the server describes %1 in a way that cannot be written safely; nothing will be written.</source>
         <translation>Update not possible: the server describes %1 in a way that cannot be written safely; nothing will be written.</translation>
     </message>
+    <message id="cli_answer_device_information">
+        <source>device information</source>
+        <translation>device information</translation>
+    </message>
+    <message id="cli_answer_firmware_index">
+        <source>firmware list</source>
+        <translation>firmware list</translation>
+    </message>
+    <message id="cli_answer_database_identifier">
+        <source>database identifier</source>
+        <translation>database identifier</translation>
+    </message>
+    <message id="cli_answer_country_list">
+        <source>country list</source>
+        <translation>country list</translation>
+    </message>
+    <message id="cli_answer_camera_database">
+        <source>camera database</source>
+        <translation>camera database</translation>
+    </message>
+    <message id="cli_origin_cache">
+        <source>From this session's cache (fetched up to %1 min ago, not downloaded again): %2</source>
+        <translation>From this session's cache (fetched up to %1 min ago, not downloaded again): %2</translation>
+    </message>
+    <message id="cli_origin_update_file">
+        <source>From the update file %1 (answers fetched %2): the internet check is skipped and no report goes to the update server.</source>
+        <translation>From the update file %1 (answers fetched %2): the internet check is skipped and no report goes to the update server.</translation>
+    </message>
+    <message id="cli_update_file_saved">
+        <source>Saved the update file %1: model %2, %3 answers, fetched %4.</source>
+        <translation>Saved the update file %1: model %2, %3 answers, fetched %4.</translation>
+    </message>
+    <message id="cli_update_file_fetch_failed">
+        <source>The answers for the model %1 could not be fetched: %2</source>
+        <translation>The answers for the model %1 could not be fetched: %2</translation>
+    </message>
+    <message id="cli_update_file_refused">
+        <source>The update file is refused, nothing was written: %1</source>
+        <translation>The update file is refused, nothing was written: %1</translation>
+    </message>
+    <message id="cli_changed_image">
+        <source>WARNING: the %1 %2 from the server is not the image written before under the same version: its bytes changed (SHA-256 then %3, now %4).</source>
+        <translation>WARNING: the %1 %2 from the server is not the image written before under the same version: its bytes changed (SHA-256 then %3, now %4).</translation>
+    </message>
+    <message id="cli_changed_image_refused">
+        <source>Nothing was written: a firmware image changed under the same version. Write it anyway only if you trust the server: --accept-changed-image.</source>
+        <translation>Nothing was written: a firmware image changed under the same version. Write it anyway only if you trust the server: --accept-changed-image.</translation>
+    </message>
+    <message id="ui_menu_file">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="ui_menu_update_from_file">
+        <source>Update from a file...</source>
+        <translation>Update from a file...</translation>
+    </message>
+    <message id="ui_menu_update_from_network">
+        <source>Update from the network</source>
+        <translation>Update from the network</translation>
+    </message>
+    <message id="ui_update_file_filter">
+        <source>Update files (*.zpxupdate *.tar);;All files (*)</source>
+        <translation>Update files (*.zpxupdate *.tar);;All files (*)</translation>
+    </message>
+    <message id="ui_update_file_refused">
+        <source>The update file is refused, nothing was written:
+%1</source>
+        <translation>The update file is refused, nothing was written:
+%1</translation>
+    </message>
+    <message id="ui_changed_image_question">
+        <source>A firmware image from the server is not the one written before under the same version: its bytes changed. Write it anyway?</source>
+        <translation>A firmware image from the server is not the one written before under the same version: its bytes changed. Write it anyway?</translation>
+    </message>
+    <message id="ui_changed_image_line">
+        <source>%1 %2: SHA-256 then %3, now %4</source>
+        <translation>%1 %2: SHA-256 then %3, now %4</translation>
+    </message>
 </context>
 </TS>

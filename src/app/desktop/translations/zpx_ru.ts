@@ -1162,5 +1162,83 @@
         <source>Update not possible: the server describes %1 in a way that cannot be written safely; nothing will be written.</source>
         <translation>Обновление невозможно: сервер описывает компонент «%1» так, что его нельзя безопасно записать; ничего записано не будет.</translation>
     </message>
+    <message id="cli_answer_device_information">
+        <source>device information</source>
+        <translation>сведения о модели</translation>
+    </message>
+    <message id="cli_answer_firmware_index">
+        <source>firmware list</source>
+        <translation>список прошивок</translation>
+    </message>
+    <message id="cli_answer_database_identifier">
+        <source>database identifier</source>
+        <translation>идентификатор базы</translation>
+    </message>
+    <message id="cli_answer_country_list">
+        <source>country list</source>
+        <translation>список стран</translation>
+    </message>
+    <message id="cli_answer_camera_database">
+        <source>camera database</source>
+        <translation>база камер</translation>
+    </message>
+    <message id="cli_origin_cache">
+        <source>From this session's cache (fetched up to %1 min ago, not downloaded again): %2</source>
+        <translation>Из кэша этого сеанса (загружено не более %1 мин. назад, повторно не скачивалось): %2</translation>
+    </message>
+    <message id="cli_origin_update_file">
+        <source>From the update file %1 (answers fetched %2): the internet check is skipped and no report goes to the update server.</source>
+        <translation>Из файла обновления %1 (ответы получены %2): проверка интернета пропущена, отчёт на сервер обновлений не отправляется.</translation>
+    </message>
+    <message id="cli_update_file_saved">
+        <source>Saved the update file %1: model %2, %3 answers, fetched %4.</source>
+        <translation>Файл обновления %1 сохранён: модель %2, ответов: %3, получены %4.</translation>
+    </message>
+    <message id="cli_update_file_fetch_failed">
+        <source>The answers for the model %1 could not be fetched: %2</source>
+        <translation>Не удалось получить ответы для модели %1: %2</translation>
+    </message>
+    <message id="cli_update_file_refused">
+        <source>The update file is refused, nothing was written: %1</source>
+        <translation>Файл обновления отклонён, ничего не записано: %1</translation>
+    </message>
+    <message id="cli_changed_image">
+        <source>WARNING: the %1 %2 from the server is not the image written before under the same version: its bytes changed (SHA-256 then %3, now %4).</source>
+        <translation>ВНИМАНИЕ: %1 %2 с сервера не совпадает с образом, записанным ранее под той же версией: его содержимое изменилось (SHA-256 тогда %3, сейчас %4).</translation>
+    </message>
+    <message id="cli_changed_image_refused">
+        <source>Nothing was written: a firmware image changed under the same version. Write it anyway only if you trust the server: --accept-changed-image.</source>
+        <translation>Ничего не записано: образ прошивки изменился под той же версией. Записать его всё же можно, только если вы доверяете серверу: --accept-changed-image.</translation>
+    </message>
+    <message id="ui_menu_file">
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message id="ui_menu_update_from_file">
+        <source>Update from a file...</source>
+        <translation>Обновить из файла...</translation>
+    </message>
+    <message id="ui_menu_update_from_network">
+        <source>Update from the network</source>
+        <translation>Обновлять через сеть</translation>
+    </message>
+    <message id="ui_update_file_filter">
+        <source>Update files (*.zpxupdate *.tar);;All files (*)</source>
+        <translation>Файлы обновления (*.zpxupdate *.tar);;Все файлы (*)</translation>
+    </message>
+    <message id="ui_update_file_refused">
+        <source>The update file is refused, nothing was written:
+%1</source>
+        <translation>Файл обновления отклонён, ничего не записано:
+%1</translation>
+    </message>
+    <message id="ui_changed_image_question">
+        <source>A firmware image from the server is not the one written before under the same version: its bytes changed. Write it anyway?</source>
+        <translation>Образ прошивки с сервера не совпадает с записанным ранее под той же версией: его содержимое изменилось. Всё равно записать?</translation>
+    </message>
+    <message id="ui_changed_image_line">
+        <source>%1 %2: SHA-256 then %3, now %4</source>
+        <translation>%1 %2: SHA-256 тогда %3, сейчас %4</translation>
+    </message>
 </context>
 </TS>
