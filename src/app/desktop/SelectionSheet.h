@@ -60,6 +60,7 @@ class SelectionSheet : public QDialog {
 
   std::unique_ptr<Ui::SelectionDBView> ui_;
   std::shared_ptr<SelectionDBViewController> controller_;
+  bool reloading_ = false;  // the marks change from the controller's state, not a request
 };
 
 }  // namespace zpx::desktop
