@@ -13,6 +13,7 @@ packages=(
   xvfb xauth imagemagick x11-apps fonts-dejavu-core librsvg2-bin
   appstream desktop-file-utils dpkg-dev file locales
   debhelper lintian devscripts
+  dbus at-spi2-core python3-pyatspi
 )
 
 # A locale with a decimal comma, so the tests show numbers never follow the user's locale.

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,5 +61,11 @@ DetailsDialog::DetailsDialog(const QString& text, QWidget* parent) : QDialog(par
 }
 
 QString DetailsDialog::text() const { return view_->toPlainText(); }
+
+void DetailsDialog::done(int result) {
+  QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
+  QDialog::done(result);
+  if (owner && owner->isVisible()) owner->activateWindow();
+}
 
 }  // namespace zpx::desktop

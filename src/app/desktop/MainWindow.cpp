@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QDate>
 #include <QLocale>
@@ -162,6 +163,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   shutdown();
   guard_->windowClosed();
   QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) activateWindow();
 }
 
 void MainWindow::addPlanAndGuard(std::function<void(const std::string&)> log) {

@@ -61,6 +61,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Takes the keyboard when shown, so focus starts on Connect, not on nothing.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void applyLook();

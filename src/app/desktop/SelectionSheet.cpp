@@ -289,4 +289,10 @@ void SelectionSheet::reload() {
   reloading_ = wasReloading;
 }
 
+void SelectionSheet::done(int result) {
+  QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
+  QDialog::done(result);
+  if (owner && owner->isVisible()) owner->activateWindow();
+}
+
 }  // namespace zpx::desktop

@@ -46,6 +46,9 @@ class SelectionSheet : public QDialog {
   void choiceReported();
 
  protected:
+  // Gives the keyboard back to the window it came from, with or without a
+  // window manager to do it.
+  void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
