@@ -90,6 +90,10 @@ void assignMenuMnemonics(QMenuBar* bar, QString& taken) {
   }
 }
 
+void keepWholeText(QWidget* widget) {
+  widget->setMinimumSize(widget->minimumSize().expandedTo(widget->sizeHint()));
+}
+
 void makeStatusRegion(QLabel* label) {
   static const bool installed = [] {
     QAccessible::installFactory(statusRegionFactory);

@@ -32,6 +32,11 @@ void assignMnemonics(std::initializer_list<QAbstractButton*> buttons, QString& t
 // get letters of their own.
 void assignMenuMnemonics(QMenuBar* bar, QString& taken);
 
+// A size the layout file gives `widget` never cuts its text: its minimum
+// grows to what the text needs in the font in use (a large font, another
+// language). Call once its text is final.
+void keepWholeText(QWidget* widget);
+
 // Makes `label` the window's status region (role status bar, focusable by
 // Tab so focus can rest on it while nothing else can be pressed).
 void makeStatusRegion(QLabel* label);

@@ -141,6 +141,8 @@ void MainWindow::makeAccessible() {
   assignMenuMnemonics(menuBar(), taken);
   assignMnemonics({ui_->btn_connect, ui_->btn_download, wayForward_->detailsButton()}, taken);
   surface_->setMnemonicsTaken(taken);
+  keepWholeText(ui_->btn_connect);
+  keepWholeText(ui_->btn_download);
 
   // Screen order: the status, the box, then the buttons.
   setTabOrder(ui_->txt_Infomation_upper, ui_->checkbox_gui_audio);

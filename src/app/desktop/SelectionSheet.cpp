@@ -83,6 +83,7 @@ SelectionSheet::SelectionSheet(std::shared_ptr<SelectionDBViewController> contro
   ui_->tty->setAccessibleDescription(qtTrId("ui_a11y_sheet_table_description"));
 
   ui_->btn_Select->setStyleSheet(style::kButton);
+  keepWholeText(ui_->btn_Select);
   ui_->btn_all->setStyleSheet(style::kQuietButton);
   ui_->btn_none->setStyleSheet(style::kQuietButton);
   ui_->filter->setStyleSheet(style::kLineEdit);
