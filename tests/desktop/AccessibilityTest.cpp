@@ -2,6 +2,10 @@
 // never clash, a status region that says each change of state once, focus
 // that always rests on something meaningful, and names on every control.
 #include <QAccessible>
+#include <cmath>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -11,6 +15,7 @@
 
 #include "DesktopTestSupport.h"
 #include "app/desktop/Announcer.h"
+#include "app/desktop/CheckMarkStyle.h"
 #include "app/desktop/FailureTexts.h"
 #include "app/desktop/PlanPanel.h"
 #include "app/desktop/WayForward.h"
@@ -58,6 +63,15 @@ class AccessibilityTest : public QObject {
   }
 
   QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+  static double luminance(QColor c) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  }
+  static double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  }
 
  private slots:
   void init() {
@@ -107,6 +121,49 @@ class AccessibilityTest : public QObject {
     QCOMPARE(withMnemonic(text, taken), shown);
     QCOMPARE(taken, takenAfter);
     QCOMPARE(withoutMnemonic(shown), withoutMnemonic(text));
+  }
+
+  // Every box is seen: an unticked one stands out 3:1 from the backgrounds
+  // it is drawn on, every ticked one (locked too) carries a tick mark.
+  void checkBoxesAreVisible_data() {
+    QTest::addColumn<int>("element");
+    QTest::newRow("check box") << int(QStyle::PE_IndicatorCheckBox);
+    QTest::newRow("table cell") << int(QStyle::PE_IndicatorItemViewItemCheck);
+  }
+  void checkBoxesAreVisible() {
+    QFETCH(int, element);
+    const QColor backgrounds[] = {QColor(Qt::black), QColor(0x0d, 0x0f, 0x12), QColor(0x15, 0x18, 0x1c),
+                                  QColor(0x30, 0x50, 0x6f)};
+    auto draw = [&](QStyle::State state, QColor background) {
+      QImage image(24, 24, QImage::Format_RGB32);
+      image.fill(background);
+      QPainter painter(&image);
+      QStyleOptionButton option;
+      option.rect = QRect(3, 3, 18, 18);
+      option.state = state;
+      CheckMarkStyle::shared()->drawPrimitive(QStyle::PrimitiveElement(element), &option, &painter);
+      return image;
+    };
+    auto maxContrast = [](const QImage& image, QColor against) {
+      double best = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) best = std::max(best, contrast(image.pixelColor(x, y), against));
+      }
+      return best;
+    };
+    for (const QColor& background : backgrounds) {
+      for (QStyle::State enabled : {QStyle::State(QStyle::State_Enabled), QStyle::State()}) {
+        // A locked box is never on a selected row (the highlight).
+        if (!(enabled & QStyle::State_Enabled) && background == backgrounds[3]) continue;
+        const QImage unticked = draw(enabled | QStyle::State_Off, background);
+        QVERIFY2(maxContrast(unticked, background) >= 3.0, qPrintable(background.name()));
+        // The tick: dark strokes inside the box, 3:1 against its fill.
+        const QImage ticked = draw(enabled | QStyle::State_On, background);
+        const QColor fill = ticked.pixelColor(6, 18);
+        QVERIFY2(maxContrast(ticked, fill) >= 3.0, qPrintable(fill.name()));
+        QVERIFY(contrast(fill, background) >= 3.0 || maxContrast(ticked, background) >= 3.0);
+      }
+    }
   }
 
   // Names and roles at rest; Alt letters unique across menu and buttons.

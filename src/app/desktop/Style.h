@@ -41,9 +41,10 @@ inline constexpr const char* kStatusLine =
 
 inline constexpr const char* kTable =
     "QTableWidget { background-color: #0d0f12; alternate-background-color: #15181c; color: #ffffff;"
-    " border: 1px solid #2a2f36; border-radius: 6px; selection-background-color: #30506f;"
+    " border: 2px solid #2a2f36; border-radius: 6px; selection-background-color: #30506f;"
     " selection-color: #ffffff; }"
-    "QTableWidget:focus { border: 2px solid #ff8a00; }"
+    // The same width focused or not: the rows keep their place.
+    "QTableWidget:focus { border-color: #ff8a00; }"
     "QHeaderView::section { background-color: #1c1f24; color: #9aa4b1; border: none; padding: 5px 8px; }"
     "QTableCornerButton::section { background-color: #1c1f24; border: none; }"
     "QScrollBar:vertical { background: #0d0f12; width: 10px; margin: 2px; }"
