@@ -198,6 +198,24 @@ class AccessibilityTest : public QObject {
     QCOMPARE(accessible(ui().checkbox_gui_audio)->text(QAccessible::Name), QStringLiteral("Connect Download Help"));
   }
 
+  // The Russian menu opens on Alt+С, its own letter, which no button takes.
+  void russianMenuOpensOnItsLetter() {
+    std::unique_ptr<QTranslator> russian = loadTranslations(QLocale(QLocale::Russian));
+    QVERIFY(russian);
+    QCoreApplication::installTranslator(russian.get());
+    openWindow(idleEnvironment());
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QAction* help = window_->menuBar()->actions().value(0);
+    QVERIFY(help && help->menu());
+    QCOMPARE(QKeySequence::mnemonic(help->text()), QKeySequence(Qt::ALT | Qt::Key(0x0421)));
+    QTest::sendKeyEvent(QTest::Click, window_.get(), Qt::Key(0x0421), QString(QChar(0x0421)), Qt::AltModifier);
+    QTRY_VERIFY(help->menu()->isVisible());
+    help->menu()->close();
+    window_.reset();
+    QCoreApplication::removeTranslator(russian.get());
+  }
+
   // A whole update by keys: each state said once, focus never lost.
   void keyboardUpdateIsAnnounced() {
     openDemo();
