@@ -13,7 +13,7 @@ packages=(
   xvfb xauth imagemagick x11-apps fonts-dejavu-core librsvg2-bin
   appstream desktop-file-utils dpkg-dev file locales
   debhelper lintian devscripts
-  dbus python3-dbusmock libsystemd-dev groff-base libarchive-dev libssl-dev
+  dbus python3-dbusmock libsystemd-dev groff-base libarchive-dev libssl-dev at-spi2-core python3-pyatspi
 )
 
 # A locale with a decimal comma, so the tests show numbers never follow the user's locale.

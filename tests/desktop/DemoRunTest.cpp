@@ -150,7 +150,7 @@ class DemoRunTest : public QObject {
     openWindow(model->name, 0.0);
     connectUntilReady(model->name);
     QVERIFY(!ui().checkbox_gui_audio->isHidden());
-    QCOMPARE(ui().txt_checkbox->text(), QStringLiteral("STRELKA"));
+    QCOMPARE(withoutMnemonic(ui().txt_checkbox->text()), QStringLiteral("STRELKA"));
     QTest::mouseClick(ui().checkbox_gui_audio, Qt::LeftButton);
     QVERIFY(window_->surface().isCheckboxTicked());
     click(ui().btn_download);

@@ -10,6 +10,7 @@
 
 #include "app/core/SleepPacer.h"
 #include "app/desktop/MainWindow.h"
+#include "app/desktop/Accessibility.h"
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Translations.h"
 #include "server/CurlFetch.h"

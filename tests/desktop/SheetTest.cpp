@@ -1,4 +1,5 @@
 // The selection sheet driven by real clicks on its table, check boxes and button.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -100,7 +101,9 @@ class SheetTest : public QObject {
     QCOMPARE(markCell(0), QStringLiteral("YES"));
     QCOMPARE(total(), QStringLiteral("5000"));
     QVERIFY(selectShown());
-    QVERIFY(ui().tty->selectedItems().isEmpty());
+    // The clicked row stays current and highlighted: it is where the keyboard is.
+    QCOMPARE(ui().tty->currentRow(), 0);
+    QVERIFY(ui().tty->item(0, SelectionSheet::kNameColumn)->isSelected());
 
     clickRow(ui().tty, 1);  // 9400: refused
     QCOMPARE(markCell(1), QStringLiteral("NO"));
@@ -200,7 +203,8 @@ class SheetTest : public QObject {
     QVERIFY(!sheet_->isVisible());
   }
 
-  // Arrows move, Space toggles, Enter confirms; Tab goes table -> boxes -> button.
+  // Arrows move, Space toggles, Enter confirms; Tab follows the screen:
+  // filter, table, Select all, Select none, boxes, button.
   void keyboardAlone() {
     openAB();
     sheet_->activateWindow();
@@ -215,17 +219,72 @@ class SheetTest : public QObject {
     QTest::keyClick(ui().tty, Qt::Key_Up);
     QTest::keyClick(ui().tty, Qt::Key_Space);
     QCOMPARE(markCell(0), QStringLiteral("YES"));
+    // Space leaves the current row highlighted.
+    QCOMPARE(ui().tty->currentRow(), 0);
+    QVERIFY(ui().tty->item(0, SelectionSheet::kNameColumn)->isSelected());
 
-    const std::vector<QWidget*> order = {ui().CheckBox_Strelka, ui().CheckBox_Fake, ui().btn_Select};
+    const std::vector<QWidget*> order = {ui().btn_all,         ui().btn_none,     ui().CheckBox_Strelka,
+                                         ui().CheckBox_Fake,   ui().btn_Select,   ui().filter,
+                                         ui().tty};
     for (QWidget* next : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
+    // Return on a focused button presses it, not the sheet's default.
+    ui().btn_none->setFocus();
+    QTest::keyClick(ui().btn_none, Qt::Key_Return);
+    QCOMPARE(markCell(0), QStringLiteral("NO"));
+    QVERIFY(sheet_->isVisible());
+    QTest::keyClick(ui().btn_none, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(ui().CheckBox_Strelka->isChecked());
+    QTest::keyClick(ui().CheckBox_Strelka, Qt::Key_Space);
+    ui().tty->setCurrentCell(0, SelectionSheet::kNameColumn);
+    QTest::keyClick(ui().tty, Qt::Key_Space);
+    QCOMPARE(markCell(0), QStringLiteral("YES"));
     ui().tty->setFocus();
     QTest::keyClick(ui().tty, Qt::Key_Return);
     QCOMPARE(delegate_.calls, 1);
     QCOMPARE(delegate_.marks, (std::vector<std::string>{"YES", "NO"}));
     QVERIFY(!sheet_->isVisible());
+  }
+
+  // What assistive technology reads: the mark cells are checkable and say
+  // whether the country is chosen, the table and filter are named, a refusal
+  // is heard on the focused table, and no two Alt letters clash.
+  void accessibleMarksNamesAndMnemonics() {
+    openAB();
+    clickRow(ui().tty, 0);
+    clickRow(ui().tty, 1);  // refused
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(ui().tty);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->text(QAccessible::Name), text("ui_a11y_sheet_table"));
+    for (int row : {0, 1}) {
+      QAccessibleInterface* cell = table->tableInterface()->cellAt(row, SelectionSheet::kMarkColumn);
+      QVERIFY(cell);
+      QVERIFY(cell->state().checkable);
+      QCOMPARE(bool(cell->state().checked), row == 0);
+      QCOMPARE(cell->text(QAccessible::Name), row == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+    }
+    QCOMPARE(ui().tty->accessibleDescription(), ui().refusal->text());
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui().filter)->text(QAccessible::Name),
+             text("ui_a11y_sheet_filter"));
+
+    QSet<QChar> letters;
+    const std::vector<QAbstractButton*> buttons = {ui().btn_all, ui().btn_none, ui().CheckBox_Strelka,
+                                                   ui().CheckBox_Fake, ui().btn_Select};
+    for (QAbstractButton* button : buttons) {
+      const QKeySequence key = QKeySequence::mnemonic(button->text());
+      QVERIFY2(!key.isEmpty(), qPrintable(button->text()));
+      const QChar letter = button->text().at(button->text().indexOf(QLatin1Char('&')) + 1).toLower();
+      QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
+      letters.insert(letter);
+    }
+    // Toggling a mark cell from outside (an assistive technology's action)
+    // is the row's toggle, refused or not like a click.
+    ui().tty->item(0, SelectionSheet::kMarkColumn)->setCheckState(Qt::Unchecked);
+    QCOMPARE(markCell(0), QStringLiteral("NO"));
+    QCOMPARE(total(), QStringLiteral("0"));
   }
 
   void enterWithNothingChosenKeepsTheSheet() {

@@ -115,7 +115,7 @@ class WindowTest : public QObject {
     QVERIFY(!ui().txt_checkbox->isHidden());
     QVERIFY(ui().checkbox_gui_audio->isChecked());
     QVERIFY(!ui().checkbox_gui_audio->isEnabled());
-    QCOMPARE(ui().txt_checkbox->text(), QStringLiteral("GUI AUDIO"));
+    QCOMPARE(withoutMnemonic(ui().txt_checkbox->text()), QStringLiteral("GUI AUDIO"));
     QVERIFY(window_->surface().isCheckboxTicked());
 
     // "yes" is not "YES": shown, unticked, locked.

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ProgramVersion.h"
+#include "app/desktop/Accessibility.h"
 #include "app/desktop/DialogLook.h"
 #include "app/desktop/Style.h"
 
@@ -78,6 +79,8 @@ AboutDialog::AboutDialog(const QString& serverAddress, QWidget* parent) : QDialo
   close_ = new QPushButton(qtTrId("ui_close"), this);
   close_->setStyleSheet(QString::fromLatin1(style::kButton));
   close_->setDefault(true);
+  QString taken;
+  assignMnemonics({close_}, taken);
   buttons->addWidget(close_);
   layout->addSpacing(6);
   layout->addLayout(buttons);

@@ -53,10 +53,13 @@ void Autopilot::say(const char* state) {
 void Autopilot::snapshot(const QString& name, QWidget* sheet) {
   if (snapshotDir_.isEmpty()) return;
   QPixmap picture = window_.grab();
+  // Composed in device pixels: at a scale of 2 both grabs are twice the size.
+  picture.setDevicePixelRatio(1.0);
   if (sheet) {
     // The sheet or dialog as it stands over the window, centred; a sheet
     // taller or wider than the window gets a black margin around both.
-    const QPixmap over = sheet->grab();
+    QPixmap over = sheet->grab();
+    over.setDevicePixelRatio(1.0);
     const QSize size = picture.size().expandedTo(over.size() + QSize(2 * kOverMargin, 2 * kOverMargin));
     QPixmap canvas(size);
     canvas.fill(Qt::black);

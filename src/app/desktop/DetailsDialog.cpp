@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/desktop/Accessibility.h"
 #include "app/desktop/DialogLook.h"
 #include "app/desktop/Style.h"
 
@@ -31,6 +33,10 @@ DetailsDialog::DetailsDialog(const QString& text, QWidget* parent) : QDialog(par
   view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   view_->setMinimumSize(520, 220);
   view_->setStyleSheet(QString::fromLatin1(kDialogTextView));
+  // Reachable and readable from the keyboard; Tab goes on to the buttons.
+  view_->setFocusPolicy(Qt::StrongFocus);
+  view_->setTabChangesFocus(true);
+  view_->setAccessibleName(qtTrId("ui_a11y_details_text"));
   layout->addWidget(view_);
 
   auto* buttons = new QHBoxLayout;
@@ -40,14 +46,26 @@ DetailsDialog::DetailsDialog(const QString& text, QWidget* parent) : QDialog(par
   close_ = new QPushButton(qtTrId("ui_close"), this);
   close_->setStyleSheet(QString::fromLatin1(style::kButton));
   close_->setDefault(true);
+  copy_->setAutoDefault(true);
+  QString taken;
+  assignMnemonics({close_, copy_}, taken);
   buttons->addWidget(copy_);
   buttons->addWidget(close_);
   layout->addLayout(buttons);
 
   connect(copy_, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(this->text()); });
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+  setTabOrder(view_, copy_);
+  setTabOrder(copy_, close_);
+  view_->setFocus();
 }
 
 QString DetailsDialog::text() const { return view_->toPlainText(); }
+
+void DetailsDialog::done(int result) {
+  QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
+  QDialog::done(result);
+  if (owner && owner->isVisible()) owner->activateWindow();
+}
 
 }  // namespace zpx::desktop

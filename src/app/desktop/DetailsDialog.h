@@ -19,6 +19,11 @@ class DetailsDialog : public QDialog {
   QPushButton* copyButton() const { return copy_; }
   QPushButton* closeButton() const { return close_; }
 
+ protected:
+  // Gives the keyboard back to the window it came from, with or without a
+  // window manager to do it.
+  void done(int result) override;
+
  private:
   QPlainTextEdit* view_;
   QPushButton* copy_;

@@ -1,13 +1,18 @@
 #include "app/desktop/MainWindow.h"
 
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QDate>
 #include <QLocale>
 
 #include "app/core/UpdatePlan.h"
 #include "app/desktop/AboutDialog.h"
+#include "app/desktop/Accessibility.h"
+#include "app/desktop/Announcer.h"
+#include "app/desktop/CheckMarkStyle.h"
 #include "app/desktop/EventBridge.h"
 #include "app/desktop/PlanPanel.h"
 #include "app/desktop/QtWindowSurface.h"
@@ -66,9 +71,13 @@ MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
   // After the buttons' own actions: its Connect handler runs after the controller's.
   wayForward_ = new WayForward(*ui_, *surface_, *controller_, attacher, serverAddress, this);
   addHelpMenu(*this, serverAddress);
+  announcer_ = new Announcer(*ui_, *planPanel_, *wayForward_, *guard_, this);
+  connect(events_, &EventBridge::event, announcer_, &Announcer::onEvent);
 
   applyLook();
+  makeAccessible();
   controller_->viewDidLoad();
+  ui_->btn_connect->setFocus(Qt::OtherFocusReason);
 }
 
 MainWindow::~MainWindow() {
@@ -111,6 +120,40 @@ void MainWindow::applyLook() {
   keepPlaceWhenHidden(ui_->btn_download);
 }
 
+void MainWindow::makeAccessible() {
+  makeStatusRegion(ui_->txt_Infomation_upper);
+  ui_->txt_Infomation_upper->setStyleSheet(style::kStatusLine);
+  ui_->btn_connect->setAccessibleDescription(qtTrId("ui_a11y_connect_description"));
+  ui_->btn_download->setAccessibleDescription(qtTrId("ui_a11y_download_description"));
+  ui_->circle_progressbar_connect->setAccessibleName(qtTrId("ui_a11y_busy"));
+  ui_->circle_progressbar_download->setAccessibleName(qtTrId("ui_a11y_busy"));
+  ui_->imageView_logo_download->setAccessibleName(qtTrId("ui_window_title"));
+  ui_->ImageView_Device->setAccessibleName(qtTrId("ui_a11y_device_picture"));
+  ui_->ImageView_ZPX_DB->setAccessibleName(qtTrId("ui_database_heading"));
+  // The caption beside the box names it, and its mnemonic ticks it.
+  ui_->txt_checkbox->setBuddy(ui_->checkbox_gui_audio);
+  CheckMarkStyle::apply(ui_->checkbox_gui_audio);
+
+  // Return presses the focused button, as Space does.
+  for (QPushButton* button : {ui_->btn_connect, ui_->btn_download, wayForward_->detailsButton()}) {
+    button->setAutoDefault(true);
+  }
+  // Alt letters: the menus first (their letters are the translators'), then
+  // the buttons; the box's caption takes one of those left when it is shown.
+  QString taken;
+  assignMenuMnemonics(menuBar(), taken);
+  assignMnemonics({ui_->btn_connect, ui_->btn_download, wayForward_->detailsButton()}, taken);
+  surface_->setMnemonicsTaken(taken);
+  keepWholeText(ui_->btn_connect);
+  keepWholeText(ui_->btn_download);
+
+  // Screen order: the status, the box, then the buttons.
+  setTabOrder(ui_->txt_Infomation_upper, ui_->checkbox_gui_audio);
+  setTabOrder(ui_->checkbox_gui_audio, wayForward_->detailsButton());
+  setTabOrder(wayForward_->detailsButton(), ui_->btn_connect);
+  setTabOrder(ui_->btn_connect, ui_->btn_download);
+}
+
 void MainWindow::shutdown() {
   if (surface_) surface_->close();
   if (controller_) controller_->shutdown();
@@ -125,6 +168,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   shutdown();
   guard_->windowClosed();
   QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) activateWindow();
 }
 
 void MainWindow::addPlanAndGuard(std::function<void(const std::string&)> log) {

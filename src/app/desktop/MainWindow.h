@@ -20,6 +20,7 @@ class Main;
 
 namespace zpx::desktop {
 
+class Announcer;
 class EventBridge;
 class PlanPanel;
 class QtWindowSurface;
@@ -47,6 +48,8 @@ class MainWindow : public QMainWindow {
   PlanPanel& planPanel() { return *planPanel_; }
   // The care taken while a Download writes.
   WriteGuard& guard() { return *guard_; }
+  // What a screen reader hears of the workflows.
+  Announcer& announcer() { return *announcer_; }
 
   // Stops serving the workers and joins them; idempotent.
   void shutdown();
@@ -58,9 +61,13 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Takes the keyboard when shown, so focus starts on Connect, not on nothing.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void applyLook();
+  // Names, mnemonics, Return on buttons, the status region and the Tab order.
+  void makeAccessible();
   // The plan after Connect and the guard while writing, below the progress bar.
   void addPlanAndGuard(std::function<void(const std::string&)> log);
   void showPlan();
@@ -74,6 +81,7 @@ class MainWindow : public QMainWindow {
   PlanPanel* planPanel_ = nullptr;
   WriteGuard* guard_ = nullptr;
   bool downloadHeldBack_ = false;  // Download disabled because the plan is refused
+  Announcer* announcer_ = nullptr;
 };
 
 }  // namespace zpx::desktop

@@ -3,6 +3,7 @@
 #include <QThread>
 #include <cmath>
 
+#include "app/desktop/Accessibility.h"
 #include "app/desktop/CoreTexts.h"
 #include "app/desktop/SelectionSheet.h"
 #include "app/desktop/Spinner.h"
@@ -161,7 +162,9 @@ void QtWindowSurface::setDatabasePanel(bool captionHidden, const std::string& ca
 void QtWindowSurface::setCheckbox(bool hidden, bool ticked, bool changeable, const std::string& caption) {
   run([this, hidden, ticked, changeable, caption = qs(caption)] {
     ui_.txt_checkbox->setHidden(hidden);
-    ui_.txt_checkbox->setText(caption);
+    QString taken = mnemonicsTaken_;
+    ui_.txt_checkbox->setText(withMnemonic(caption, taken));
+    ui_.checkbox_gui_audio->setAccessibleName(caption);
     ui_.checkbox_gui_audio->setHidden(hidden);
     ui_.checkbox_gui_audio->setChecked(ticked);
     ticked_ = ticked;

@@ -74,6 +74,10 @@ class QtWindowSurface : public QObject, public WindowSurface {
   // hides the caption; nothing (or no function) keeps the workflow's text.
   void setDatabaseCaption(std::function<std::optional<QString>()> caption) { databaseCaption_ = std::move(caption); }
 
+  // Alt letters the window's menus and buttons use: the check box caption's
+  // mnemonic is one of the others.
+  void setMnemonicsTaken(QString taken) { mnemonicsTaken_ = std::move(taken); }
+
   // The open selection sheet, if any (tests and automation drive it).
   SelectionSheet* currentSheet() const;
 
@@ -106,6 +110,7 @@ class QtWindowSurface : public QObject, public WindowSurface {
   std::atomic<bool> ticked_{false};  // mirrors checkbox_gui_audio for workers
   QPointer<SelectionSheet> sheet_;
   std::function<std::optional<QString>()> databaseCaption_;
+  QString mnemonicsTaken_;
 };
 
 }  // namespace zpx::desktop

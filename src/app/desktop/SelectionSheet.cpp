@@ -4,7 +4,11 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableWidgetItem>
+
+#include "app/desktop/Accessibility.h"
+#include "app/desktop/CheckMarkStyle.h"
 
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Style.h"
@@ -23,6 +27,16 @@ QTableWidgetItem* makeCell(const QString& text) {
 }
 
 QString number(qint64 value) { return QLocale().toString(value); }
+
+// The mark cells are checkable for assistive technology, but a click or key
+// on them is the sheet's row toggle, never the view's own.
+class MarkDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+    return false;
+  }
+};
 
 // The contribution as "%d" would show it: a wrapped one is negative.
 qint64 signedCount(std::uint32_t value) { return static_cast<std::int32_t>(value); }
@@ -58,13 +72,26 @@ SelectionSheet::SelectionSheet(std::shared_ptr<SelectionDBViewController> contro
   ui_->CheckBox_Strelka->setText(qtTrId("ui_sheet_no_strelka"));
   ui_->CheckBox_Fake->setText(qtTrId("ui_sheet_no_fake"));
   ui_->btn_Select->setText(qtTrId("ui_sheet_select"));
+  // Return in the sheet confirms; on a focused button it presses that one.
+  ui_->btn_Select->setDefault(true);
+  ui_->btn_all->setAutoDefault(true);
+  ui_->btn_none->setAutoDefault(true);
+  QString taken;
+  assignMnemonics({ui_->btn_Select, ui_->btn_all, ui_->btn_none, ui_->CheckBox_Strelka, ui_->CheckBox_Fake}, taken);
+  ui_->filter->setAccessibleName(qtTrId("ui_a11y_sheet_filter"));
+  ui_->tty->setAccessibleName(qtTrId("ui_a11y_sheet_table"));
+  ui_->tty->setAccessibleDescription(qtTrId("ui_a11y_sheet_table_description"));
 
   ui_->btn_Select->setStyleSheet(style::kButton);
+  keepWholeText(ui_->btn_Select);
   ui_->btn_all->setStyleSheet(style::kQuietButton);
   ui_->btn_none->setStyleSheet(style::kQuietButton);
   ui_->filter->setStyleSheet(style::kLineEdit);
   ui_->CheckBox_Strelka->setStyleSheet(style::kCheckBox);
   ui_->CheckBox_Fake->setStyleSheet(style::kCheckBox);
+  CheckMarkStyle::apply(ui_->CheckBox_Strelka);
+  CheckMarkStyle::apply(ui_->CheckBox_Fake);
+  CheckMarkStyle::apply(ui_->tty);
   ui_->tty->setStyleSheet(style::kTable);
   ui_->sheetSummary->setPalette(palette);
   QPalette warning = palette;
@@ -102,15 +129,27 @@ SelectionSheet::SelectionSheet(std::shared_ptr<SelectionDBViewController> contro
     table->setItem(r, kNameColumn, makeCell(QString::fromStdString(controller_->countryName(row))));
     QTableWidgetItem* mark = makeCell(QString());
     // Drawn as a check box; a click on it is a row click like any other.
+    mark->setFlags(mark->flags() | Qt::ItemIsUserCheckable);
     mark->setData(Qt::CheckStateRole, Qt::Unchecked);
+    mark->setData(Qt::AccessibleTextRole, QString::fromStdString(controller_->countryName(row)));
     table->setItem(r, kMarkColumn, mark);
     QTableWidgetItem* count = makeCell(QString());
     count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setItem(r, kCountColumn, count);
   }
+  table->setItemDelegateForColumn(kMarkColumn, new MarkDelegate(table));
   reload();
-  if (table->rowCount() > 0) table->setCurrentCell(0, kNameColumn, QItemSelectionModel::NoUpdate);
+  // The current row is always selected: it is where the keyboard is.
+  if (table->rowCount() > 0) table->setCurrentCell(0, kNameColumn);
   table->setFocus();
+  // A mark cell ticked by assistive technology asks for the row's toggle.
+  connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (reloading_ || item->column() != kMarkColumn) return;
+    const auto row = static_cast<std::size_t>(item->row());
+    if ((item->checkState() == Qt::Checked) != (controller_->mark(row) == "YES")) {
+      rowClicked(item->row());
+    }
+  });
 
   connect(table, &QTableWidget::cellClicked, this, [this](int row, int) { rowClicked(row); });
   connect(ui_->CheckBox_Strelka, &QCheckBox::toggled, this, &SelectionSheet::checkBoxChanged);
@@ -157,12 +196,12 @@ void SelectionSheet::rowClicked(int row) {
   const qint64 before = signedCount(controller_->total_selected_db_num);
   const qint64 adds = signedCount(controller_->contribution(r));
   controller_->shouldSelectRow(r);
-  ui_->tty->clearSelection();
   reload();
 
   const bool refused = adding && controller_->mark(r) != "YES";
   if (!refused) {
     ui_->refusal->hide();
+    ui_->tty->setAccessibleDescription(qtTrId("ui_a11y_sheet_table_description"));
     return;
   }
   const QString name = QString::fromStdString(controller_->countryName(r));
@@ -171,6 +210,8 @@ void SelectionSheet::rowClicked(int row) {
                                     : qtTrId("ui_sheet_refused")
                                           .arg(name, number(wouldBe), number(SelectionDBViewController::kLimit)));
   ui_->refusal->show();
+  // Focus is on the table: a change of its description is what is heard.
+  announce(ui_->tty, ui_->refusal->text());
 }
 
 void SelectionSheet::checkBoxChanged() {
@@ -229,6 +270,8 @@ void SelectionSheet::applyFilter(const QString& text) {
 
 void SelectionSheet::reload() {
   QTableWidget* table = ui_->tty;
+  const bool wasReloading = reloading_;
+  reloading_ = true;
   for (int row = 0; row < table->rowCount(); ++row) {
     const auto r = static_cast<std::size_t>(row);
     const bool chosen = controller_->mark(r) == "YES";
@@ -244,6 +287,13 @@ void SelectionSheet::reload() {
   ui_->sheetSummary->setText(qtTrId("ui_sheet_total")
                                  .arg(number(signedCount(controller_->total_selected_db_num)),
                                       number(SelectionDBViewController::kLimit)));
+  reloading_ = wasReloading;
+}
+
+void SelectionSheet::done(int result) {
+  QPointer<QWidget> owner = parentWidget() ? parentWidget()->window() : nullptr;
+  QDialog::done(result);
+  if (owner && owner->isVisible()) owner->activateWindow();
 }
 
 }  // namespace zpx::desktop

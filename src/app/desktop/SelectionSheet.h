@@ -46,6 +46,9 @@ class SelectionSheet : public QDialog {
   void choiceReported();
 
  protected:
+  // Gives the keyboard back to the window it came from, with or without a
+  // window manager to do it.
+  void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -60,6 +63,7 @@ class SelectionSheet : public QDialog {
 
   std::unique_ptr<Ui::SelectionDBView> ui_;
   std::shared_ptr<SelectionDBViewController> controller_;
+  bool reloading_ = false;  // the marks change from the controller's state, not a request
 };
 
 }  // namespace zpx::desktop

@@ -1238,5 +1238,61 @@
         <source>%1 %2: SHA-256 then %3, now %4</source>
         <translation>%1 %2: SHA-256 then %3, now %4</translation>
     </message>
+    <message id="ui_a11y_progress_idle">
+        <source>Update progress</source>
+        <translation>Update progress</translation>
+    </message>
+    <message id="ui_a11y_progress_connect">
+        <source>Connecting to the detector and the update server</source>
+        <translation>Connecting to the detector and the update server</translation>
+    </message>
+    <message id="ui_a11y_progress_writing">
+        <source>Writing: %1</source>
+        <translation>Writing: %1</translation>
+    </message>
+    <message id="ui_a11y_detector_removed">
+        <source>The detector was unplugged.</source>
+        <translation>The detector was unplugged.</translation>
+    </message>
+    <message id="ui_a11y_plan_row">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="ui_a11y_connect_description">
+        <source>Finds the detector and asks the update server what is new</source>
+        <translation>Finds the detector and asks the update server what is new</translation>
+    </message>
+    <message id="ui_a11y_download_description">
+        <source>Writes the update into the detector</source>
+        <translation>Writes the update into the detector</translation>
+    </message>
+    <message id="ui_a11y_busy">
+        <source>Working</source>
+        <translation>Working</translation>
+    </message>
+    <message id="ui_a11y_device_picture">
+        <source>Detector</source>
+        <translation>Detector</translation>
+    </message>
+    <message id="ui_a11y_sheet_filter">
+        <source>Find a country by name</source>
+        <translation>Find a country by name</translation>
+    </message>
+    <message id="ui_a11y_sheet_table">
+        <source>Countries</source>
+        <translation>Countries</translation>
+    </message>
+    <message id="ui_a11y_sheet_table_description">
+        <source>Space chooses the current country or leaves it out; Return loads the chosen ones</source>
+        <translation>Space chooses the current country or leaves it out; Return loads the chosen ones</translation>
+    </message>
+    <message id="ui_a11y_details_text">
+        <source>Details of the failure</source>
+        <translation>Details of the failure</translation>
+    </message>
+    <message id="ui_a11y_writing">
+        <source>Writing %2 of %3: %1</source>
+        <translation>Writing %2 of %3: %1</translation>
+    </message>
 </context>
 </TS>

@@ -1240,5 +1240,61 @@
         <source>%1 %2: SHA-256 then %3, now %4</source>
         <translation>%1 %2: SHA-256 тогда %3, сейчас %4</translation>
     </message>
+    <message id="ui_a11y_progress_idle">
+        <source>Update progress</source>
+        <translation>Ход обновления</translation>
+    </message>
+    <message id="ui_a11y_progress_connect">
+        <source>Connecting to the detector and the update server</source>
+        <translation>Подключение к детектору и серверу обновлений</translation>
+    </message>
+    <message id="ui_a11y_progress_writing">
+        <source>Writing: %1</source>
+        <translation>Запись: %1</translation>
+    </message>
+    <message id="ui_a11y_detector_removed">
+        <source>The detector was unplugged.</source>
+        <translation>Детектор отключён.</translation>
+    </message>
+    <message id="ui_a11y_plan_row">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="ui_a11y_connect_description">
+        <source>Finds the detector and asks the update server what is new</source>
+        <translation>Находит детектор и узнаёт у сервера обновлений, что нового</translation>
+    </message>
+    <message id="ui_a11y_download_description">
+        <source>Writes the update into the detector</source>
+        <translation>Записывает обновление в детектор</translation>
+    </message>
+    <message id="ui_a11y_busy">
+        <source>Working</source>
+        <translation>Выполняется</translation>
+    </message>
+    <message id="ui_a11y_device_picture">
+        <source>Detector</source>
+        <translation>Детектор</translation>
+    </message>
+    <message id="ui_a11y_sheet_filter">
+        <source>Find a country by name</source>
+        <translation>Поиск страны по названию</translation>
+    </message>
+    <message id="ui_a11y_sheet_table">
+        <source>Countries</source>
+        <translation>Страны</translation>
+    </message>
+    <message id="ui_a11y_sheet_table_description">
+        <source>Space chooses the current country or leaves it out; Return loads the chosen ones</source>
+        <translation>Пробел выбирает текущую страну или снимает выбор; Enter загружает выбранные</translation>
+    </message>
+    <message id="ui_a11y_details_text">
+        <source>Details of the failure</source>
+        <translation>Подробности сбоя</translation>
+    </message>
+    <message id="ui_a11y_writing">
+        <source>Writing %2 of %3: %1</source>
+        <translation>Запись %2 из %3: %1</translation>
+    </message>
 </context>
 </TS>
