@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  libusb-1.0-0-dev libcurl4-openssl-dev curl libcpp-httplib-dev
+  libusb-1.0-0-dev libcurl4-openssl-dev curl libcpp-httplib-dev libssl-dev zlib1g-dev
   umockdev libumockdev-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick x11-apps fonts-dejavu-core librsvg2-bin

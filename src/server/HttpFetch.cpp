@@ -45,7 +45,10 @@ std::string TransferOutcome::kindText() const {
 }
 
 std::string TransferOutcome::describe() const {
-  std::string text = kindText();
+  // "no connection" is the one kind with several causes worth telling apart.
+  std::string text = kind == Kind::Unreachable && cause != NetworkCause::None && cause != NetworkCause::Unreachable
+                         ? std::string(networkCauseText(cause))
+                         : kindText();
   if (!error.empty()) text += ": " + error;
   if (!url.empty()) text += " (" + url + ")";
   return text;
@@ -55,8 +58,15 @@ Transfer HttpFetch::transfer(const std::string& url, double timeoutSeconds, cons
   Transfer t;
   t.body = get(url, timeoutSeconds, limit);
   t.outcome.url = url;
-  if (!t.body) t.outcome.kind = TransferOutcome::Kind::Unreachable;
+  if (!t.body) {
+    t.outcome.kind = TransferOutcome::Kind::Unreachable;
+    t.outcome.cause = NetworkCause::Unreachable;
+  }
   return t;
+}
+
+Transfer HttpFetch::transfer(const std::string& url, const TransferTimes& times, const BodyLimit& limit) {
+  return transfer(url, times.wholeSeconds > 0 ? times.wholeSeconds : times.stallSeconds, limit);
 }
 
 void applyBodyLimit(const BodyLimit& limit, std::optional<Bytes>& body) {

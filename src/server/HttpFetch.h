@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,20 @@ class BodyTooLarge : public ServerFailure {
 // Applies `limit` to a body already held whole (fetches that do not stream).
 void applyBodyLimit(const BodyLimit& limit, std::optional<Bytes>& body);
 
+// How long one transfer may take. Only a transfer that has stopped is ended:
+// no connection (TLS handshake included) within connectSeconds, or no byte of
+// the answer for stallSeconds. A slow answer that keeps coming is never cut
+// off unless wholeSeconds (above 0) bounds the whole transfer, as the
+// connectivity probe's does.
+struct TransferTimes {
+  double connectSeconds = 15.0;
+  double stallSeconds = 30.0;
+  double wholeSeconds = 0.0;  // 0: no bound on the whole transfer
+
+  // Everything, the whole transfer included, within `seconds`.
+  static constexpr TransferTimes whole(double seconds) { return {seconds, seconds, seconds}; }
+};
+
 // How one transfer ended: never changes what the body is, only explains it.
 struct TransferOutcome {
   enum class Kind {
@@ -54,14 +69,21 @@ struct TransferOutcome {
     Cancelled,    // ended by shutdown
   };
   Kind kind = Kind::Answered;
+  // The finer cause; a Kind can have several (Unreachable: name unknown, TLS, ...).
+  NetworkCause cause = NetworkCause::None;
   long status = 0;      // the HTTP status when one came, else 0
   std::string url;
   std::string error;    // the client's own words (curl's error text), when it has some
+  // What the transfer cost, when the fetch knows: body bytes as they came
+  // over the wire (compressed, when they were), and connections it opened.
+  std::uint64_t bodyBytesOnWire = 0;
+  long newConnections = 0;
 
   bool failed() const { return kind != Kind::Answered; }
   // "connection refused", "time-out", "HTTP status 503", ... (for the failure's detail).
   std::string kindText() const;
-  // "<kind>: <error> (<url>)": the whole cause, for logs and failure details.
+  // "<kind>: <error> (<url>)", the kind "no connection" told by its cause
+  // ("TLS: the server's certificate is not trusted"): for logs and failure details.
   std::string describe() const;
 };
 
@@ -82,6 +104,11 @@ class HttpFetch {
   // The same GET with its outcome. A fetch that does not override it knows
   // only whether a body came (Answered, or Unreachable without one).
   virtual Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit);
+
+  // The same GET, ended only as `times` says (see TransferTimes). A fetch
+  // that does not override it treats a whole bound, or else the stall limit,
+  // as its time-out.
+  virtual Transfer transfer(const std::string& url, const TransferTimes& times, const BodyLimit& limit);
 
   // Shutdown: ends the transfers in flight soon (without a body) and refuses
   // later ones, so no worker outlives the window by a whole time-out.

@@ -42,6 +42,7 @@ const char* faultName(ServerFault fault) {
     case ServerFault::ErrorStatus: return "error status";
     case ServerFault::Garbage: return "garbage";
     case ServerFault::Oversized: return "oversized";
+    case ServerFault::Stall: return "stalled";
   }
   return "?";
 }
