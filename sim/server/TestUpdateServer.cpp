@@ -249,6 +249,9 @@ TestUpdateServer::TestUpdateServer(TestServerOptions options) : impl_(std::make_
   }
   // One Connect's requests over one connection, as a real server keeps them.
   impl_->server->set_keep_alive_max_count(1000);
+  // Headers and body go out in separate writes; on a kept connection Nagle
+  // would hold the body until the client's delayed ACK (40 ms an answer).
+  impl_->server->set_tcp_nodelay(true);
   impl_->server->Get(".*", [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
     impl->handle(request, response);
   });
