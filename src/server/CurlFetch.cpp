@@ -92,6 +92,10 @@ std::size_t onBodyBytes(char* data, std::size_t size, std::size_t count, void* u
 struct Watch {
   const std::atomic<bool>* cancelled = nullptr;
   CURL* easy = nullptr;
+  const ProgressObserver* progress = nullptr;  // null: nobody listens
+  const std::string* url = nullptr;
+  const Download* download = nullptr;
+  std::chrono::steady_clock::time_point lastReport;
   std::chrono::steady_clock::duration stallLimit{};
   std::chrono::steady_clock::time_point lastProgress;
   curl_off_t received = 0;
@@ -100,10 +104,15 @@ struct Watch {
 
 // Non-zero aborts the transfer: on shutdown, or when no byte of the answer
 // came for the stall limit since the connection stood (or the last byte).
-int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
   auto* watch = static_cast<Watch*>(user);
   if (watch->cancelled->load()) return 1;
   const auto now = std::chrono::steady_clock::now();
+  if (watch->progress && received > 0 && now - watch->lastReport >= std::chrono::milliseconds(100)) {
+    watch->lastReport = now;
+    (*watch->progress)(*watch->url, TransferProgress{watch->download->body.size(),
+                                                     total > 0 ? static_cast<std::uint64_t>(total) : 0});
+  }
   curl_off_t ready = 0;  // time until the request could go: connection and TLS handshake done
   const bool connected = curl_easy_getinfo(watch->easy, CURLINFO_PRETRANSFER_TIME_T, &ready) == CURLE_OK && ready > 0;
   if (!connected || received != watch->received) {  // connecting has its own time-out
@@ -240,6 +249,9 @@ Transfer CurlFetch::transfer(const std::string& url, const TransferTimes& times,
   const bool wholeFirst = times.wholeSeconds > 0 && times.stallSeconds >= times.wholeSeconds;
   watch.stallLimit = wholeFirst ? std::chrono::steady_clock::duration::max() / 2 : duration(times.stallSeconds);
   watch.lastProgress = std::chrono::steady_clock::now();
+  watch.progress = progress_ ? &progress_ : nullptr;
+  watch.url = &url;
+  watch.download = &download;
 
   CURL* e = easy.get();
   bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
@@ -366,6 +378,7 @@ Transfer CurlFetch::transfer(const std::string& url, const TransferTimes& times,
       default: return fail(Kind::Unreachable, NetworkCause::Unreachable, std::move(error));
     }
   }
+  if (progress_) progress_(url, TransferProgress{download.body.size(), download.body.size()});
   t.body = std::move(download.body);
   return t;
 }

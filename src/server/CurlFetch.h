@@ -18,7 +18,8 @@
 // cause (NetworkCause), also go into the transfer's outcome.
 // Time-outs end only transfers that have stopped (TransferTimes): a connect
 // time-out, and a stall limit measured here as "no byte of the answer for
-// that long", checked about once a second.
+// that long", checked about once a second. The progress observer hears of
+// the bytes received at most ten times a second, and once at the end.
 // Trust: the system's certificate store, unless CURL_CA_BUNDLE or else
 // SSL_CERT_FILE names a file of trusted certificates (and SSL_CERT_DIR a
 // folder of them), read at construction, as the curl tool does.
@@ -57,6 +58,7 @@ class CurlFetch : public HttpFetch {
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, const TransferTimes& times, const BodyLimit& limit) override;
   void cancel() override { cancelled_.store(true); }
+  void setProgressObserver(ProgressObserver observer) override { progress_ = std::move(observer); }
 
   // Where trusted certificates come from ("" for the system store).
   const std::string& trustedCertificateFile() const { return caFile_; }
@@ -69,6 +71,7 @@ class CurlFetch : public HttpFetch {
   std::string caFile_;
   std::string caFolder_;
   std::unique_ptr<Shared> shared_;
+  ProgressObserver progress_;
   std::atomic<bool> cancelled_{false};
 };
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -93,6 +94,16 @@ struct Transfer {
   TransferOutcome outcome;
 };
 
+// Bytes of an answer received so far (decoded), and its announced size (0
+// when the server does not say; of a compressed answer, the size on the wire).
+struct TransferProgress {
+  std::uint64_t received = 0;
+  std::uint64_t total = 0;
+};
+// Called on the worker that fetches, a few times a second while bytes come
+// and once when the body is complete; must not block.
+using ProgressObserver = std::function<void(const std::string& url, const TransferProgress& progress)>;
+
 class HttpFetch {
  public:
   virtual ~HttpFetch() = default;
@@ -109,6 +120,10 @@ class HttpFetch {
   // that does not override it treats a whole bound, or else the stall limit,
   // as its time-out.
   virtual Transfer transfer(const std::string& url, const TransferTimes& times, const BodyLimit& limit);
+
+  // Who hears of the bytes received by every later transfer (none: nobody).
+  // A fetch that cannot tell ignores it. Set before the workers fetch.
+  virtual void setProgressObserver(ProgressObserver observer) { (void)observer; }
 
   // Shutdown: ends the transfers in flight soon (without a body) and refuses
   // later ones, so no worker outlives the window by a whole time-out.

@@ -269,12 +269,28 @@ TEST_F(TimeLimitTest, ASlowAnswerThatKeepsComingCompletes) {
   const Bytes body = databaseLikeText(56 * 1024);
   server.setRoute("/slow", routeOf(body));
   server.setRateLimit(16 * 1024);
+  std::vector<TransferProgress> heard;  // the observer runs on this thread, inside transfer()
+  fetch.setProgressObserver([&](const std::string& address, const TransferProgress& progress) {
+    EXPECT_EQ(address, url("/slow"));
+    heard.push_back(progress);
+  });
   const auto start = Clock::now();
   const Transfer t = fetch.transfer(url("/slow"), TransferTimes{10.0, 2.0, 0.0}, kWhole);
   const auto took = Clock::now() - start;
   ASSERT_TRUE(t.body) << t.outcome.describe();
   EXPECT_EQ(*t.body, body);
   EXPECT_GT(took, std::chrono::seconds(3));
+
+  // Progress while it came: growing counts of the announced total, then the end.
+  ASSERT_GE(heard.size(), 3u);
+  for (std::size_t i = 0; i + 1 < heard.size(); ++i) {
+    EXPECT_LE(heard[i].received, heard[i + 1].received);
+    EXPECT_EQ(heard[i].total, body.size());
+  }
+  EXPECT_LT(heard.front().received, body.size());
+  EXPECT_EQ(heard.back().received, body.size());
+  EXPECT_EQ(heard.back().total, body.size());
+  fetch.setProgressObserver(nullptr);
 
   // The probe's whole bound does cut the same answer off.
   const Transfer probe = fetch.transfer(url("/slow"), TransferTimes::whole(1.0), kWhole);
