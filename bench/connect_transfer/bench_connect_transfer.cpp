@@ -3,7 +3,8 @@
 // server with gzip on. Prints, per model:
 //   <model> requests <n>
 //   <model> program_connections <n>  program_body_bytes <n>   (zpx-update --check, as built)
-//   <model> before_connections <n>   before_body_bytes <n>    (the same requests: a new connection each, no compression)
+//   <model> before_connections <n>   before_body_bytes <n>    (the same requests: a new connection
+//                                                             each, no compression)
 //   <model> after_connections <n>    after_body_bytes <n>     (the same requests: shared connections, gzip)
 //   <model> database_bytes <plain> on_wire <compressed> ratio <compressed/plain>
 //   <model> before_median_ms <t> after_median_ms <t>          (the requests alone, median of interleaved rounds)
@@ -120,7 +121,8 @@ int main() {
       if (path.rfind("/zpx_database/get_database/", 0) != 0) continue;
       const Cost plain = replay(server, {path}, before);
       const Cost packed = replay(server, {path}, after);
-      std::printf("%s database_bytes %llu on_wire %llu ratio %.3f\n", name, static_cast<unsigned long long>(plain.bytes),
+      std::printf("%s database_bytes %llu on_wire %llu ratio %.3f\n", name,
+                  static_cast<unsigned long long>(plain.bytes),
                   static_cast<unsigned long long>(packed.bytes),
                   plain.bytes ? static_cast<double>(packed.bytes) / static_cast<double>(plain.bytes) : 0.0);
     }

@@ -26,7 +26,9 @@ struct ServerConfig {
   // The probe's bound on its whole transfer: it only asks whether anything answers.
   double probeTimeoutSeconds = 5.0;
 
-  TransferTimes serverTimes() const { return {std::min(connectTimeoutSeconds, serverTimeoutSeconds), serverTimeoutSeconds, 0.0}; }
+  TransferTimes serverTimes() const {
+    return {std::min(connectTimeoutSeconds, serverTimeoutSeconds), serverTimeoutSeconds, 0.0};
+  }
 
   // Compiled-in defaults, overridden by ZPX_SERVER_URL and ZPX_PROBE_URL when set.
   static ServerConfig fromEnvironment();
