@@ -7,13 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  libusb-1.0-0-dev libcurl4-openssl-dev curl libcpp-httplib-dev
+  libusb-1.0-0-dev libcurl4-openssl-dev curl libcpp-httplib-dev libssl-dev zlib1g-dev
   umockdev libumockdev-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick x11-apps fonts-dejavu-core librsvg2-bin
   appstream desktop-file-utils dpkg-dev file locales
   debhelper lintian devscripts
-  dbus python3-dbusmock libsystemd-dev groff-base libarchive-dev libssl-dev at-spi2-core python3-pyatspi
+  dbus python3-dbusmock libsystemd-dev groff-base libarchive-dev at-spi2-core python3-pyatspi
 )
 
 # A locale with a decimal comma, so the tests show numbers never follow the user's locale.

@@ -27,6 +27,25 @@ BodyTooLarge::BodyTooLarge(const BodyLimit& limit)
     : ServerFailure(std::string(failure_name::kTooLarge),
                     std::string("the ") + limit.what + " from the server is larger than " + sizeText(limit.maxBytes)) {}
 
+FailureCategory TransferOutcome::category() const {
+  switch (cause) {
+    case NetworkCause::NameNotResolved: return FailureCategory::ServerNameNotResolved;
+    case NetworkCause::ConnectionRefused: return FailureCategory::ServerRefused;
+    case NetworkCause::TlsUntrusted: return FailureCategory::TlsUntrusted;
+    case NetworkCause::TlsNameMismatch: return FailureCategory::TlsNameMismatch;
+    case NetworkCause::TlsExpired: return FailureCategory::TlsExpired;
+    case NetworkCause::ConnectTimedOut:
+    case NetworkCause::TimedOut: return FailureCategory::ServerTimedOut;
+    case NetworkCause::Stalled: return FailureCategory::ServerStalled;
+    case NetworkCause::HttpStatus: return FailureCategory::ServerHttpStatus;
+    case NetworkCause::BrokenOff: return FailureCategory::ServerBrokenOff;
+    default: break;
+  }
+  if (kind == Kind::ErrorStatus) return FailureCategory::ServerHttpStatus;
+  if (kind == Kind::BrokenOff) return FailureCategory::ServerBrokenOff;
+  return FailureCategory::ServerUnreachable;
+}
+
 std::string TransferOutcome::kindText() const {
   switch (kind) {
     case Kind::Answered: return "answered";
@@ -45,7 +64,10 @@ std::string TransferOutcome::kindText() const {
 }
 
 std::string TransferOutcome::describe() const {
-  std::string text = kindText();
+  // "no connection" is the one kind with several causes worth telling apart.
+  std::string text = kind == Kind::Unreachable && cause != NetworkCause::None && cause != NetworkCause::Unreachable
+                         ? std::string(networkCauseText(cause))
+                         : kindText();
   if (!error.empty()) text += ": " + error;
   if (!url.empty()) text += " (" + url + ")";
   return text;
@@ -55,8 +77,15 @@ Transfer HttpFetch::transfer(const std::string& url, double timeoutSeconds, cons
   Transfer t;
   t.body = get(url, timeoutSeconds, limit);
   t.outcome.url = url;
-  if (!t.body) t.outcome.kind = TransferOutcome::Kind::Unreachable;
+  if (!t.body) {
+    t.outcome.kind = TransferOutcome::Kind::Unreachable;
+    t.outcome.cause = NetworkCause::Unreachable;
+  }
   return t;
+}
+
+Transfer HttpFetch::transfer(const std::string& url, const TransferTimes& times, const BodyLimit& limit) {
+  return transfer(url, times.wholeSeconds > 0 ? times.wholeSeconds : times.stallSeconds, limit);
 }
 
 void applyBodyLimit(const BodyLimit& limit, std::optional<Bytes>& body) {

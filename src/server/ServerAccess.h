@@ -2,6 +2,7 @@
 // the fetch that reaches them. Handed to every server service at construction.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +17,18 @@ struct ServerConfig {
   std::string baseAddress;
   // The well-known public page the connectivity probe fetches.
   std::string probeAddress;
+  // A server request ends when it has no connection within
+  // connectTimeoutSeconds, or when no byte of its answer came for
+  // serverTimeoutSeconds (the stall limit); a slow answer that keeps coming
+  // is never cut off, since the database may be tens of MB on a slow line.
   double serverTimeoutSeconds = 30.0;
+  double connectTimeoutSeconds = 15.0;
+  // The probe's bound on its whole transfer: it only asks whether anything answers.
   double probeTimeoutSeconds = 5.0;
+
+  TransferTimes serverTimes() const {
+    return {std::min(connectTimeoutSeconds, serverTimeoutSeconds), serverTimeoutSeconds, 0.0};
+  }
 
   // Compiled-in defaults, overridden by ZPX_SERVER_URL and ZPX_PROBE_URL when set.
   static ServerConfig fromEnvironment();
@@ -71,7 +82,7 @@ struct ServerAccess {
   }
   // The same for a whole address (as the firmware index gives them).
   std::optional<Bytes> getUrl(const std::string& url, const BodyLimit& limit, FailedTransfer* failed = nullptr) const {
-    Transfer t = fetch->transfer(url, config.serverTimeoutSeconds, limit);
+    Transfer t = fetch->transfer(url, config.serverTimes(), limit);
     if (failed) failed->note(t.outcome);
     return std::move(t.body);
   }

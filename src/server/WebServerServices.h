@@ -17,7 +17,8 @@ namespace zpx {
 class WebServer_CheckInternet {
  public:
   explicit WebServer_CheckInternet(ServerAccess access) : access_(std::move(access)) {}
-  // True when the probe page returned a body (any status, an empty body included).
+  // True when the probe page returned a body (any status, an empty body
+  // included), or when only its TLS certificate was refused.
   bool isNetworkAvailable();
   // Why the last probe got no body (empty after a body came).
   const FailedTransfer& failedTransfer() const { return failed_; }

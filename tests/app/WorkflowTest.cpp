@@ -1003,7 +1003,7 @@ TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
       {"device information refused",
        [](Harness& h, ServerConfig&) { h.server().setFault("/zpx_products/info/4820LXE", sim::ServerFault::Refuse); },
        "Error_Code_301/ FieldTooShort / no answer from the server: the connection was refused ", true,
-       FailureCategory::ServerUnreachable, "connection refused"},
+       FailureCategory::ServerRefused, "connection refused"},
       {"nothing listens at the server's address",
        [](Harness&, ServerConfig& config) {
          sim::TestUpdateServer gone;
@@ -1012,7 +1012,7 @@ TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
          gone.stop();
        },
        "Error_Code_301/ FieldTooShort / no answer from the server: the connection was refused ", true,
-       FailureCategory::ServerUnreachable, "connection refused: "},
+       FailureCategory::ServerRefused, "connection refused: "},
       {"device information behind an error status",
        [](Harness& h, ServerConfig&) {
          sim::Route notFound;
@@ -1020,12 +1020,12 @@ TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
          h.server().setRoute("/zpx_products/info/4820LXE", notFound);
        },
        "Error_Code_301/ FieldTooShort / the server answered with HTTP status 404 instead of the answer ", true,
-       FailureCategory::ServerUnreachable, "HTTP status 404 ("},
+       FailureCategory::ServerHttpStatus, "HTTP status 404 ("},
       {"database identifier missing",
        [](Harness& h, ServerConfig&) {
          h.server().setFault("/zpx_database/get_id/4820LXEm", sim::ServerFault::Refuse);
        },
-       "Error_Code_401/", true, FailureCategory::ServerUnreachable, "connection refused"},
+       "Error_Code_401/", true, FailureCategory::ServerRefused, "connection refused"},
       {"firmware index garbled",
        [](Harness& h, ServerConfig&) {
          h.server().setFault("/zpx_products_firmware/info/4820LXE", sim::ServerFault::Garbage);
@@ -1054,7 +1054,7 @@ TEST(ConnectFailures, EachStageMessageReachesTheFailureScreen) {
     EXPECT_EQ(ends[0].failure.detail.rfind(c.detail, 0), 0u) << ends[0].failure.detail;
     EXPECT_EQ(ends[0].failure.shown, lower);
     // An error text of the server's operations names the transfer that failed, not what its absence broke.
-    if (c.category == FailureCategory::ServerUnreachable) {
+    if (isServerCategory(c.category)) {
       EXPECT_TRUE(lower.find(" / no answer from the server") != std::string::npos ||
                   lower.find(" / the server answered with HTTP status") != std::string::npos)
           << lower;
@@ -1198,20 +1198,20 @@ TEST(DownloadFailures, AnImageAnsweredWithAnErrorOrNothingFailsItsComponent) {
     FailureCategory category;
     const char* detail;
   };
-  constexpr auto kUnreachable = FailureCategory::ServerUnreachable;
+  constexpr auto kHttpStatus = FailureCategory::ServerHttpStatus;
   constexpr auto kUnusable = FailureCategory::ServerAnswerUnusable;
   const Case cases[] = {
-      {"dongle GPS, 404 page", "ZPX-RA7", Gps, 404, "<html>404 not found</html>", "GPS Firmware Error", kUnreachable,
+      {"dongle GPS, 404 page", "ZPX-RA7", Gps, 404, "<html>404 not found</html>", "GPS Firmware Error", kHttpStatus,
        "HTTP status 404"},
-      {"dongle GPS, 503 without a body", "NAV-KOR1", Gps, 503, "", "GPS Firmware Error", kUnreachable,
+      {"dongle GPS, 503 without a body", "NAV-KOR1", Gps, 503, "", "GPS Firmware Error", kHttpStatus,
        "HTTP status 503"},
-      {"type 1 RD, 404 page", "NAV X1", Rd, 404, "<html>404 not found</html>", "RD Firmware Error", kUnreachable,
+      {"type 1 RD, 404 page", "NAV X1", Rd, 404, "<html>404 not found</html>", "RD Firmware Error", kHttpStatus,
        "HTTP status 404"},
       {"type 4 RD, 500 page", "X500", Rd, 500, "<html>Internal Server Error</html>", "RD Firmware Error",
-       kUnreachable, "HTTP status 500"},
-      {"audio, 404 page", "NAV X1", Audio, 404, "<html>404 not found</html>", "Audio Firmware Error", kUnreachable,
+       kHttpStatus, "HTTP status 500"},
+      {"audio, 404 page", "NAV X1", Audio, 404, "<html>404 not found</html>", "Audio Firmware Error", kHttpStatus,
        "HTTP status 404"},
-      {"display image, 403 page", "X500", Image, 403, "<html>Forbidden</html>", "Image Firmware Error", kUnreachable,
+      {"display image, 403 page", "X500", Image, 403, "<html>Forbidden</html>", "Image Firmware Error", kHttpStatus,
        "HTTP status 403"},
       {"audio, empty 200 answer", "RA7-BT", Audio, 200, "", "Audio Firmware Error", kUnusable, "absent or empty"},
   };

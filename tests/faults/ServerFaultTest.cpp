@@ -42,6 +42,7 @@ const char* faultName(ServerFault fault) {
     case ServerFault::ErrorStatus: return "error status";
     case ServerFault::Garbage: return "garbage";
     case ServerFault::Oversized: return "oversized";
+    case ServerFault::Stall: return "stalled";
   }
   return "?";
 }
@@ -161,15 +162,15 @@ std::pair<std::string, std::string> expectedScreen(const CleanConnect& clean, co
 }
 
 // How a failed Connect must account for a fault on this request: the probe
-// finds no internet; a transfer that failed makes the server unreachable,
-// saying how; an answer that came but is no use is unusable.
+// finds no internet; a transfer that failed names its cause (refused,
+// stalled, broken off, HTTP status) and the detail says how; an answer that came but is no use is unusable.
 std::pair<FailureCategory, std::string> expectedCategory(const Served& s, ServerFault fault) {
   if (s.kind == Request::Probe) return {FailureCategory::NoInternet, "the connectivity probe: "};
   switch (fault) {
-    case ServerFault::Refuse: return {FailureCategory::ServerUnreachable, "connection refused: "};
-    case ServerFault::Delay: return {FailureCategory::ServerUnreachable, "time-out: "};
-    case ServerFault::CloseMidBody: return {FailureCategory::ServerUnreachable, "transfer broken off: "};
-    case ServerFault::ErrorStatus: return {FailureCategory::ServerUnreachable, "HTTP status 500 ("};
+    case ServerFault::Refuse: return {FailureCategory::ServerRefused, "connection refused: "};
+    case ServerFault::Delay: return {FailureCategory::ServerStalled, "time-out: "};
+    case ServerFault::CloseMidBody: return {FailureCategory::ServerBrokenOff, "transfer broken off: "};
+    case ServerFault::ErrorStatus: return {FailureCategory::ServerHttpStatus, "HTTP status 500 ("};
     default: return {FailureCategory::ServerAnswerUnusable, ""};
   }
 }

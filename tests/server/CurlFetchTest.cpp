@@ -140,27 +140,35 @@ TEST_F(CurlFetchTest, EachTransferSaysHowItEnded) {
     std::string address;
     double timeout;
     Kind kind;
+    NetworkCause cause;
     long status;
     bool body;
     const char* kindText;
   };
   const std::vector<Case> cases = {
-      {"answered", ServerFault::None, url("/r"), kTimeout, Kind::Answered, 200, true, "answered"},
-      {"error status", ServerFault::ErrorStatus, url("/r"), kTimeout, Kind::ErrorStatus, 500, true, "HTTP status 500"},
-      {"no such path", std::nullopt, url("/no/such/path"), kTimeout, Kind::ErrorStatus, 404, true, "HTTP status 404"},
-      {"closed before any answer", ServerFault::Refuse, url("/r"), kTimeout, Kind::Refused, 0, false,
-       "connection refused"},
-      {"nothing listens", std::nullopt, closedAddress, kTimeout, Kind::Refused, 0, false, "connection refused"},
-      {"closed mid-body", ServerFault::CloseMidBody, url("/r"), kTimeout, Kind::BrokenOff, 200, false,
-       "transfer broken off"},
-      {"late", ServerFault::Delay, url("/r"), 0.3, Kind::TimedOut, 0, false, "time-out"},
-      {"not http", std::nullopt, "file:///etc/hostname", kTimeout, Kind::Unreachable, 0, false, "no connection"},
+      {"answered", ServerFault::None, url("/r"), kTimeout, Kind::Answered, NetworkCause::None, 200, true, "answered"},
+      {"error status", ServerFault::ErrorStatus, url("/r"), kTimeout, Kind::ErrorStatus, NetworkCause::HttpStatus,
+       500, true, "HTTP status 500"},
+      {"no such path", std::nullopt, url("/no/such/path"), kTimeout, Kind::ErrorStatus, NetworkCause::HttpStatus,
+       404, true, "HTTP status 404"},
+      {"closed before any answer", ServerFault::Refuse, url("/r"), kTimeout, Kind::Refused,
+       NetworkCause::ConnectionRefused, 0, false, "connection refused"},
+      {"nothing listens", std::nullopt, closedAddress, kTimeout, Kind::Refused, NetworkCause::ConnectionRefused, 0,
+       false, "connection refused"},
+      {"closed mid-body", ServerFault::CloseMidBody, url("/r"), kTimeout, Kind::BrokenOff, NetworkCause::BrokenOff,
+       200, false, "transfer broken off"},
+      {"late", ServerFault::Delay, url("/r"), 0.3, Kind::TimedOut, NetworkCause::TimedOut, 0, false, "time-out"},
+      {"not http", std::nullopt, "file:///etc/hostname", kTimeout, Kind::Unreachable,
+       NetworkCause::AddressUnusable, 0, false, "no connection"},
+      {"name unknown", std::nullopt, "http://no-such-host.invalid/r", kTimeout, Kind::Unreachable,
+       NetworkCause::NameNotResolved, 0, false, "no connection"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.fault) server.setFault("/r", *c.fault, 30);
     const Transfer t = fetch.transfer(c.address, c.timeout, kWhole);
     EXPECT_EQ(t.outcome.kind, c.kind);
+    EXPECT_EQ(networkCauseName(t.outcome.cause), networkCauseName(c.cause));
     EXPECT_EQ(t.outcome.status, c.status);
     EXPECT_EQ(t.body.has_value(), c.body);
     EXPECT_EQ(t.outcome.kindText(), c.kindText);

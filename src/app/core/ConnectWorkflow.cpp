@@ -227,7 +227,8 @@ Failure ConnectWorkflow::stageFailure(const ConnectedTargetInfo* record) const {
   // detail names how), otherwise its answer was unusable.
   const auto serverStage = [&](const FailedTransfer* failed) {
     if (failed && failed->first()) {
-      f.category = FailureCategory::ServerUnreachable;
+      f.category = failed->first()->category();
+      if (f.category == FailureCategory::ServerHttpStatus) f.argument = std::to_string(failed->first()->status);
       f.detail = failed->first()->describe();
     } else {
       f.category = FailureCategory::ServerAnswerUnusable;

@@ -122,7 +122,8 @@ void DownloadWorkflow::refuse(ConnectedTargetInfo& record, const ComponentSteps&
   failure_ = {FailureCategory::ServerAnswerUnusable, refused.errorText, name + ": not written, " + refused.refusal};
   // No image because its transfer failed at Connect: the server, not its answer.
   if (const TransferOutcome* transfer = refused.imageAbsent ? failedImageTransfer(refused.component) : nullptr) {
-    failure_.category = FailureCategory::ServerUnreachable;
+    failure_.category = transfer->category();
+    if (failure_.category == FailureCategory::ServerHttpStatus) failure_.argument = std::to_string(transfer->status);
     failure_.detail = transfer->describe() + "; " + failure_.detail;
   }
   c_.surface.setDownloadSpinnerVisible(false);
