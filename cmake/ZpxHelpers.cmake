@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zpx_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One line per test program; every program is one CTest test.
 # Sanitizer builds run several times slower, so their time limit is set higher

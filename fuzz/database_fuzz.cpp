@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer harness for the camera database download: getDatabase over a
 // fetch that serves the input, split at the first two NUL bytes into the
 // identifier body, the country body and the database body. A country body

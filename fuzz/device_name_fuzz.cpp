@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary inquiry answers, name blocks and verify blocks through
 // identification and version reading, over the real transport and the
 // simulated device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer harness: a server body, as it comes off the wire, through the
 // envelope decoder, the device information conversions and the firmware
 // index. Nothing may crash, hang or read out of bounds; a success must

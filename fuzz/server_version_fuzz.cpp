@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer harness: the version window inside a firmware image and the
 // dongle file name. The first four bytes choose the start address; the rest
 // is the image and, as text, the address. Results are ten digits, a dongle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What makes a line unfit for a user to read, for the tests of both front
 // ends: the record's parse-step labels, and in Russian any Latin word but the
 // few names a Russian user types or reads as they are (model names and

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a test of the suite skipped (or was not run).
 
 Reads the JUnit file of `ctest --output-junit` and looks at every test:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the README's pictures of the desktop window from demo runs of
 # the real program, in English (docs/screenshots/) and in Russian
 # (docs/screenshots/ru/): ready, ready to download, selection sheet,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the desktop window's pictures from their SVG drawings at twice
 # their drawn size (sharp on high-density screens), and the program icon the
 # window falls back on when the icon theme has none (from the installed SVG).

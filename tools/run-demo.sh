@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the updater against a simulated detector and the built-in update server.
 # With a display it opens the desktop window (zpx-updater --demo); without one
 # it runs the terminal front end's demo (zpx-update --demo) and says so.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The suite under AddressSanitizer + UndefinedBehaviorSanitizer, the workflow
 # tests under ThreadSanitizer, and a short run of every fuzz harness from its
 # seed corpus. Called by tools/test.sh; the builds go to build-asan,

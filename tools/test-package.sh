@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages the way the distribution does (dpkg-buildpackage
 # from debian/, the test suite included), checks them with lintian (any error
 # or warning fails), checks the binaries' hardening, the desktop entry, the

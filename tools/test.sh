@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds ZPX Updater and runs its whole test suite on a fresh Debian 12 machine.
 #   tools/test.sh          everything: the suite, the Debian packages, then the sanitizer and fuzz runs
 #   ZPX_QUICK=1 tools/test.sh   the plain suite only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up figure of the desktop program: time from launch until its window
 // is up (zpx-updater --quit-when-ready prints "zpx-updater: ready"), and the
 // peak resident memory of the run, on the offscreen platform.

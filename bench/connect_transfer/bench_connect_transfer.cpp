@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one Connect of each demo model costs on the wire, before and after
 // connection reuse and compressed answers, against the local test update
 // server with gzip on. Prints, per model:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_database [cameras] [countries] [short-line cameras]
 //
 // Builds a synthetic camera database (Base64 lines as the server sends them;

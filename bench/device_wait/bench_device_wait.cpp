@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_device_wait: the CPU cost of waiting for a device that never comes.
 //
 // Runs LibusbAttacher::waitForDevice() for 5 seconds inside an empty umockdev

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of whole `zpx-update --demo --server URL --check` runs against a
 // server that answers one request with an outsized body (the demo catalog
 // serves the rest):

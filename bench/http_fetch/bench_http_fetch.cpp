@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetches a 192 MiB body from the local test update server through CurlFetch
 // and through the curl command-line tool, interleaved over many rounds (the
 // order swapped every round, so drift in the machine's load hits both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a 256 KiB image in 4096-byte pages with memory code 3 to the
 // simulated device with the real pauses, and prints
 //   writer_overhead_ratio <wall time / sum of the requested pauses>

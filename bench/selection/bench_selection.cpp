@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing every country of a long list, as --all-countries and the sheet's
 // "select all" do, and prints per list length
 //   select_all_seconds <rows> <seconds> <outcome>

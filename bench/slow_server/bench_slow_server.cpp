@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slow servers at the program's own time limits (ServerConfig's defaults:
 // 15 s to connect, 30 s stall limit, no bound on the whole transfer):
 // answers that keep coming slowly complete, however long they take. Prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard Base64 (RFC 4648, with "=" padding), for the content the demo
 // server hands out: the text envelopes and the camera database lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo catalog: a product line of detectors, described once for both sides.
 //
 // Each model gets its device information, firmware images (with version

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SimulatedDevice: a detector that speaks the device side of the bulk pipes.
 //
 // It answers the same bytes as the real device: the test-unit-ready exchange,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TestCertificates: a throw-away certificate authority and the server
 // certificates it signs, written as PEM files into a folder, for serving the
 // test update server over TLS. Made with OpenSSL in a few milliseconds (EC

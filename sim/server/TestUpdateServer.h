@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TestUpdateServer: a local HTTP update server for the tests and the demo.
 //
 // Serves GET requests from a table of routes (exact path -> body) on

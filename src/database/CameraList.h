@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CameraList: every camera of the last database, kept compact.
 //
 // A database may hold millions of short lines; a record object per camera

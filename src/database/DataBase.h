@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DataBase: one camera record of the speed-camera database.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device image of the camera database: packing, scrambling and the
 // rebuild from the user's choice of countries and categories.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the leading number of a text, independent of the user's locale.
 //
 // The server's texts always use "." as the decimal point. Both readers skip

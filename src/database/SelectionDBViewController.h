@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SelectionDBViewController: the country and category choice, without widgets.
 //
 // Holds the sheet's state and algorithms; a front end binds its table, two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "database/StrictBase64.h"
 
 #include "server/Utf8.h"

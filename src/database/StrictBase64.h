@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strict RFC 4648 Base64 and UTF-8 checks for the camera database payloads.
 //
 // The database texts (identifier, country list, camera lines) are decoded

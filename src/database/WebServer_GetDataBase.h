@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WebServer_GetDataBase: the camera database service.
 //
 // getDatabase() downloads the database identifier, the country list and the

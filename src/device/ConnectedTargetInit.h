@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ConnectedTargetInit: identification and version reading of the attached device.
 //
 // Holds no state: everything learnt goes into the connection record. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DeviceText: small helpers for reading texts the device hands out.
 //
 // Device texts are untrusted bytes: every helper works on bounded views and

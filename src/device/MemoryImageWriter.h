@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MemoryImageWriter: writes one component into the device page by page.
 //
 // Cuts the wanted range out of the image, pads with 0xFF, writes each page,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pacer: the pauses that pace the device and the workflows.
 //
 // Production code sleeps (and wakes early when the program shuts down);

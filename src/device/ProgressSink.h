@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ProgressSink: the two window operations the image writer reports through.
 // Both are run on the window's thread; the caller waits until they ran.
 #pragma once

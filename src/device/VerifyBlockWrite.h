@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VerifyBlockWrite: putting a verify block into the device without harming
 // what lies around it.
 //

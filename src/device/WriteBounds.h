@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WriteBounds: whether an image write may reach the device at all.
 //
 // Every address, page size and cut value of an image write comes from the

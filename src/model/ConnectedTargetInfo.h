@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ConnectedTargetInfo: the one connection record.
 //
 // Everything known about the connected device and its update lives here;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DeviceFamily: the fixed facts of the detector family, in one place.
 //
 // The update types, the models that take the dongle writer, the name block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value types of the connection record.
 //
 // Text, byte-buffer and list values can be absent, which is distinct from

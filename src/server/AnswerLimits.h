@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much of each kind of answer the updater keeps: the one place where the
 // size of what a server may make us hold is decided. Each limit is far above
 // what the answer legitimately carries and far below what would hurt.

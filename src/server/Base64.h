@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lenient Base64 decoding, as the update server's text envelopes need it.
 //
 // The 64 characters of the standard alphabet (RFC 4648) are decoded; every

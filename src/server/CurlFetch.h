@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CurlFetch: the HttpFetch of the running program, on libcurl.
 //
 // Worker threads may fetch at the same time: every call makes its own easy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update server's text envelope: Base64 of UTF-8 text whose fields are
 // separated by "$".
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FailureCategory: why an update failed, in terms a user can act on.
 //
 // One value per thing a user can do something about; the texts a user reads

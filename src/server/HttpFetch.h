@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HttpFetch: one synchronous HTTP GET.
 //
 // Only the body counts: headers are ignored, the status too unless the

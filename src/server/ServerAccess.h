@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ServerAccess: where the update server and the connectivity probe are, and
 // the fetch that reaches them. Handed to every server service at construction.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ServerFailure: why a server operation gave up, and the one place where the
 // record's error text for it is formatted.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ASCII-only case handling for server keywords: independent of the locale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UpdateFile: the server's answers for one model, kept in a file for a shop
 // without internet.
 //

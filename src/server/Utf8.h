@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 validation for server bodies and decoded payloads.
 //
 // Well-formed means no overlong forms, no surrogates, nothing above

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version block format shared by firmware images and the device's
 // verify blocks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update server's services. None keeps state between calls: each reads
 // its inputs from the connection record and writes its results back, and
 // reports only a success flag (details go into ErrorMessage).

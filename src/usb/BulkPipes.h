@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BulkPipes: the two bulk pipes of the device's vendor interface.
 //
 // Pipe 1 is bulk IN (device to host), pipe 2 bulk OUT (host to device).

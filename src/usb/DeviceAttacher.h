@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DeviceAttacher: finds the device on the bus and opens its bulk interface.
 //
 // waitForDevice() blocks, without burning a processor, until a device with

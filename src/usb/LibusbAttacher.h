@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LibusbAttacher: waits for the detector on the bus and opens it.
 //
 // It sleeps while it waits: libusb hotplug reports devices already present

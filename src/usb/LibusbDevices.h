@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LibusbDevices: which devices on the bus are the detector, and where they sit.
 //
 // The detector is vendor 0x0483, product 0x5720, release 0x0200; a device

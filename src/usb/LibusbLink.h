@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LibusbLink: the device link over libusb-1.0, in three parts.
 //
 // LibusbDevices.h tells the detector (vendor 0x0483, product 0x5720,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LibusbPipes: the bulk pipes of an opened detector, over libusb-1.0.
 //
 // Pipe 1 is the interface's first bulk IN endpoint, pipe 2 its first bulk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LibusbSession: one libusb context, and snapshots of its device list.
 //
 // Private to the libusb link. The attacher and the pipes it hands out share

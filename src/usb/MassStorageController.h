@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MassStorageController: the device link and its bulk command transport.
 //
 // MassStorageControllerInit() waits for the device (through the injected

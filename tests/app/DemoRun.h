@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Connect and Download of a demo detector over the libcurl client, with
 // a recording front end: what the update file and image ledger tests compare.
 #pragma once

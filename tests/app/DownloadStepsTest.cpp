@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Download's steps and their admission, computed from a record alone.
 #include <gtest/gtest.h>
 

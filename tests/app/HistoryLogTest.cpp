@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history log: what one line holds for a Connect and a Download, the
 // files' permissions, rotation at its size limit, and write errors that are
 // reported once and fail nothing. Every file goes under the test's own

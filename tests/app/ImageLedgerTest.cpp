@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A firmware image that changes under its version is caught: the test
 // update server serves another image under the version written before.
 #include <gtest/gtest.h>

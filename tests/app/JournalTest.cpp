@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update journal: written atomically when the first write is about to
 // be made, its pages at most once a second by the injected clock, removed
 // when the Download ends; a journal left behind is found once as an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A strict JSON reader for checking written lines: the whole of RFC 8259
 // that a line may hold (objects, arrays, strings with escapes, numbers,
 // true, false, null), nothing more. Throws std::runtime_error on any fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's string operations: how each string reaches the widgets.
 #include "app/core/Presentation.h"
 

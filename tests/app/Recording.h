@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording front end for the workflow tests: a WindowSurface and a Pacer
 // that write every call, in order, into one shared event log, and an
 // UpdateObserver that keeps the typed events apart.

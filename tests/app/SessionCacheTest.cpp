@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session cache over a counting fetch and a clock the test moves.
 #include <gtest/gtest.h>
 

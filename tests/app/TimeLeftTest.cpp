@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TimeLeft against a hand-made plan and a clock the test moves: the plan's
 // seconds before any page, then the plan's remainder scaled by how long the
 // pages so far really took.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An update file made from the demo server updates a simulated detector with
 // the network unreachable exactly as the online update does; a file for
 // another model is refused before anything is written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connect and Download end to end: the real transport over the simulated
 // device, the libcurl client against the local test update server filled
 // with the demo catalog, a recording front end and recorded pauses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --check: Connect alone decides the exit status, and the detector is not
 // written: the simulated device sees no write at all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user types for a country: case and "ё" never matter, a unique start
 // is enough, a number picks a row, and a slip gets the closest names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zpx-update run as a user would, interrupted while it writes the simulated
 // detector: the first Ctrl-C only warns and the write goes on, the second
 // stops with 130. The test waits for the program's own lines, never for time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zpx-update cut short in the middle of a write, as a closed terminal, a
 // kill or the power would: every end the program sees leaves a history line
 // naming how it ended and what was cut, and no journal; a kill it cannot see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON lines: stable names, "schema": 1 first, texts from the device or
 // the server escaped so that every line stays one valid JSON object.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zpx-update's sleep inhibitor against logind as python-dbusmock plays it,
 // on a private bus the test starts: taken at a Download's first write, let
 // go at its end (so a --loop session holds it only while writing), and

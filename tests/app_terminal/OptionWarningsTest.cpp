@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options that do not apply are named once each, as soon as it is known;
 // an interrupt during a write warns first.
 #include <gtest/gtest.h>

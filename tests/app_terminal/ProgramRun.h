@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ProgramRun: zpx-update started as a user would, its standard output and
 // error read as they come, so a test waits for the program's own lines,
 // never for time. Its standard input is a pipe that never speaks.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs zpx-update on the demo with its state folder in STATE, twice: once
 # updating, once failing (no server); then reads the history log and parses
 # every line.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs zpx-update --json and parses every line of its standard output.
 #   PROGRAM  the binary
 #   ARGS     its arguments, separated by "|"

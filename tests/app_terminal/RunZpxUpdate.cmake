@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs zpx-update and checks its exit status and output.
 #   PROGRAM  the binary
 #   ARGS     its arguments, separated by "|"

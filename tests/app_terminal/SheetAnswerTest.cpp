@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal answers the selection sheet from the command line; the sheet's
 // own rules must decide, and a refusal must say how many cameras the choice holds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's texts come from the window's translation files: every entry
 // carries the same placeholders in both languages, the language follows the
 // messages locale, and the window's keys read as the terminal's variants.

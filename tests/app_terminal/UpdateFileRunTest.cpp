@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zpx-update as a shop runs it: update files made and used offline, a
 // refused file, and an image that changed under its version.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers for the camera database: a fake fetch, Base64 encoding and
 // builders for server bodies.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // getDatabase over real HTTP: libcurl against the local test update server.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a keyboard or screen-reader user gets from the window: mnemonics that
 // never clash, a status region that says each change of state once, focus
 // that always rests on something meaningful, and names on every control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole demo runs in the window: a simulated detector, the in-process update
 // server, real clicks; and closing the window while a workflow runs.
 #include <QCheckBox>

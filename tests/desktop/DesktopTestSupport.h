@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the desktop tests: a window on a chosen environment, the
 // English table, and real mouse clicks on widgets and table cells.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan shown after Connect, the guard while a Download writes, and the
 // question before closing the window in the middle of a write.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HoldPacer: a pacer without pauses that can hold the worker in the image
 // writer's pauses (they are all shorter than the second after each
 // component), to look at the window in the middle of a write. release() lets

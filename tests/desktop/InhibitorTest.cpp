@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sleep inhibitor lock against logind as python-dbusmock plays it, on a
 // private bus the test starts: taken at the first write, let go when the
 // Download ends, whether it succeeded, failed or the window was closed; where

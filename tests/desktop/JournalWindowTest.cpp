@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and the update journal: a write cut by "Close anyway" or by the
 // detector going away leaves a history line naming how it ended and what was
 // cut, and no journal; an update left interrupted is told on the window in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built zpx-updater as the shell sees it: an unusable server address is
 // refused before any window opens, and a signal in the middle of an update
 // ends it with 128 + the signal, unless the detector was already updated.

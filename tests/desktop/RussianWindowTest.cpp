@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Russian window in every state of every demo model, and on the failure
 // screens of injected faults: no word of Latin letters may show except model
 // names, version texts and the names every Russian text writes in Latin

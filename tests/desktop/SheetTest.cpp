@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection sheet driven by real clicks on its table, check boxes and button.
 #include <QAccessible>
 #include <QApplication>

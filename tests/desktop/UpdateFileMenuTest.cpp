@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's part of update files and changed images: the File menu, the
 // question before writing a changed image (No unless the user says Yes),
 // and the plan's lines about where its answers came from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // After an update: the failure screen in words a driver can act on, the
 // Details dialog, the end screen that stays until the detector is unplugged
 // and the window Ready again for the next one; the About dialog and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's presentation operations, through the real widgets.
 #include <QCheckBox>
 #include <QLabel>

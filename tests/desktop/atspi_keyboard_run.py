@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the built zpx-updater demo by keys only, through the AT-SPI stack
 a screen reader uses, and checks what it would hear and reach.
 

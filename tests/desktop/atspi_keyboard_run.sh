@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs atspi_keyboard_run.py on a private X server (Xvfb, which picks a free
 # display itself, so parallel runs never collide) and a private session bus,
 # where the accessibility bus and its registry are activated on demand.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built zpx-updater demo under Xvfb from Connect to the complete
 # screen (--autorun), then, once the detector has left by itself and the
 # window is Ready again, updates a second detector whose write fails and opens

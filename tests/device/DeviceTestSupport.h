@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support: the real transport over a simulated device, plus recording
 // pause and progress sinks.
 #pragma once

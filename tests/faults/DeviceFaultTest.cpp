@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device fault matrix: every transfer of a whole update, faulted in turn.
 //
 // For each model a clean Connect + Download first traces every pipe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared rig of the fault matrices: a window surface that keeps the screen's
 // last state, a pipe tracer, completion outcomes with a watchdog, one shared
 // test update server holding the demo catalog, and a per-case controller over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever geometry the server gives, a Download leaves a detector that can
 // still be identified: every demo model, with its name block at either
 // entry, with every page size from 256 to 8192 bytes for all its components,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quitting matrix: the window closes at every step of Connect and Download.
 //
 // The window here has a thread of its own, as a desktop window does: workers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Server fault matrix: every request of Connect, and the finish report,
 // answered with each fault of the test update server in turn.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs PROGRAM --version and checks the GNU form: "NAME VERSION" alone on the
 # first line, a copyright line after it, then the licence (GPLv3+) and the
 # absence of warranty; exit status 0, nothing on standard error.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every option the program's --help names must be in its man page, and the
 # page must render without warnings from groff (when groff is installed; -k
 # reads UTF-8 as man does).

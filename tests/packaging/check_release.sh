@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release named in CMake is the one in debian/changelog (upstream part of
 # the top entry, its date) and the newest in the AppStream metainfo.
 #   check_release.sh SOURCE_DIR VERSION DATE

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The udev rule: sorted before 73-seat-late.rules so uaccess applies, one rule
 # that matches the detector's vendor, product and the release the updater
 # talks to (0483:5720 is used by unrelated devices too).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CurlFetch against the local test update server: what reaches the caller
 // for each way a transfer can go.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CurlFetch on the network as it is: TLS with certificates the test makes,
 // trusted as a user would trust them; servers that stop, or send slowly;
 // compressed answers and their limits; one connection for many requests.

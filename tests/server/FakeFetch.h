@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test doubles for the server client: a scripted HttpFetch and the
 // envelope encoding the update server uses.
 #pragma once

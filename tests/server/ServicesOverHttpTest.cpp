@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server services through CurlFetch against the local test server:
 // each operation's success path and how transport trouble ends up in the record.
 #include <gtest/gtest.h>

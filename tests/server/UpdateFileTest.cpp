@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Update files: written and read back, and every damaged or hostile file
 // refused whole, read in memory only (nothing is ever extracted).
 #include <archive.h>

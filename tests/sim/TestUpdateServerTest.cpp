@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test server's faults as a bare libcurl client sees them, so the
 // client's own tests can rely on what each fault does on the wire.
 #include <curl/curl.h>

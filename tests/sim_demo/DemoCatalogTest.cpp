@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo catalog must describe each model the same way to the device and
 // to the server: these tests run the updater's own Connect services against
 // a demo environment and check that each model comes out identified, with a

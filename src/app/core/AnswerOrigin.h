@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AnswerOrigin: where the server answers of a Connect came from when not
 // straight from the network: the session cache, or an update file. Carried
 // by the plan, so every reader of it (the window, the terminal, --json and

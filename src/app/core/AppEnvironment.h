@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AppEnvironment: what the controller and its workflows talk to besides the window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ConnectWorkflow: finds the device, identifies it, asks the server what it
 // needs and fetches it, showing each stage on the window.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DownloadSteps: the whole Download as a list, computed once from the
 // connection record and the check box (no I/O).
 //

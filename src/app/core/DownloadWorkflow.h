@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DownloadWorkflow: carries out the Download's steps (DownloadSteps) on the
 // device, component by component, then reads the versions back and reports
 // the end to the server.

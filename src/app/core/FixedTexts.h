@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's whole fixed texts that a front end shows in the user's language.
 //
 // The workflows, the services and the device link keep their English values

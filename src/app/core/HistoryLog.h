@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HistoryLog: one JSON line per Connect and Download, appended to
 // <folder>/history.jsonl (by default $XDG_STATE_HOME/zpx-updater, else
 // ~/.local/state/zpx-updater).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ImageLedger: the firmware images this user has written, so that an image
 // cannot change behind their back.
 //

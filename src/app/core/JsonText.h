@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JsonText: JSON objects written field by field, for the history log.
 //
 // Texts from the device or the server are escaped, and bytes that are not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ObserverList: the controller's UpdateObservers and the delivery of events to them.
 //
 // add() may be called from any thread; an observer added while a workflow

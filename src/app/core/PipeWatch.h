@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PipeWatch: counts the pipe operations with the detector that failed, so a
 // workflow that fails can tell a transfer that broke (a detector gone or not
 // answering) from a detector that answered and was not ours or did not keep

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presentation: the main window's eight string operations, parsed in one place.
 //
 // Workers (and the image writer, through ProgressSink) change the window only

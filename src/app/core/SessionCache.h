@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SessionCache: the server's answers for a model, fetched once per session.
 //
 // An HttpFetch over the real one. Once a Connect has identified the detector

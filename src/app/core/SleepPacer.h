@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SleepPacer: the pauses of the running program.
 //
 // pause() sleeps for the requested time multiplied by `scale` (1 = as asked,

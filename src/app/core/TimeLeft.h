@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TimeLeft: the seconds a running Download still needs.
 //
 // Starts from the plan's pauses (the estimate at pace 1) and refines it by

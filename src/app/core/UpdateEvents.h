@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UpdateEvents: the typed account of every Connect and Download.
 //
 // The workflows report what happens as small event structs, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UpdateFileSource: the fetches that make and read update files.
 //
 // AnswerRecorder passes every request to the network and keeps each answer

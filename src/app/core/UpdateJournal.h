@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UpdateJournal: a small file that says a detector is being written, so that
 // an update cut short where the program could not record it (SIGKILL, a crash,
 // the power) is not forgotten, and two programs never write one detector.

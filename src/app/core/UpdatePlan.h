@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UpdatePlan: what a Download will write, summed up from its steps
 // (DownloadSteps) for the plan panel, --check, --json, the estimate and the
 // history log.

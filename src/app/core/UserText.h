@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UserText: a text for the user as the id of its entry in the translation
 // files and the arguments of its "%1".."%9", rendered by each front end in
 // the user's language. The core never hands over a finished sentence that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ViewController: the main window's controller without the window.
 //
 // Holds the service objects of the last Connect and runs ConnectWorkflow and

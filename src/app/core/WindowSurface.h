@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WindowSurface: the main window's widget operations, as a front end offers them.
 //
 // The workflows never touch widgets: they call the eight string operations of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WorkflowContext: what the Connect and Download workflows share with the
 // controller that runs them.
 //

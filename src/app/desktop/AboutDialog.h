@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // About: the program's name and icon, version, licence and the update server
 // it talks to; reached from the Help menu (or F1).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accessibility: what assistive technology reads from the window beyond the
 // widgets' own texts.
 //

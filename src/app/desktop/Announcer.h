@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Announcer: says each change of the workflow's state once, and keeps
 // keyboard focus on something meaningful.
 //

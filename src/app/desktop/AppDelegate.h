@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AppDelegate: the application's launch and termination hooks; both do nothing.
 #pragma once
 

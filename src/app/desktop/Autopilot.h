@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Autopilot: drives the window through a whole update for demos, tests and
 // screenshots (--autorun). It presses the buttons a user would press and, on
 // the selection sheet, clicks every country in turn (the sheet itself refuses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CheckMarkStyle: check boxes everyone can see on the dark window.
 //
 // Draws the indicators of check boxes and of checkable table cells itself:

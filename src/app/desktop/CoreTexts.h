@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's literal texts as the window shows them.
 //
 // The workflows keep their fixed English values ("Error", "Update Failed",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DemoTechnician: the hands at the bench in the demo. A while after an end
 // screen it unplugs the simulated detector, so the window shows its way back
 // to Ready; a while after that it plugs in a fresh one for the next update.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DetailsDialog: the facts of a failed update as selectable text, with a
 // button that copies them, for a message to support.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look of the window's small dialogs (Details, About): black like the
 // window, white texts, the same buttons.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EventBridge: the core's typed events, delivered on the GUI thread.
 //
 // The workflows report on their worker threads and must not wait for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tells a driver about a failed update: one sentence in the
 // user's language saying what happened (the upper line), one saying what to
 // do (the lower line), and the facts a support person needs, the record's own

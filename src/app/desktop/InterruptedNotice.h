@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // InterruptedNotice: the window's line about updates that were cut short
 // (see UpdateJournal), shown until a Download of that detector completes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainWindow: the window of the layout "Main" with its controller.
 //
 // Builds the widgets, the surface the workflows talk to and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command line of zpx-updater.
 //
 //   zpx-updater                      the detector on USB, the configured update server

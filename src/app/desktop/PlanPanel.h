@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PlanPanel: what a Download will write, shown once Connect succeeded.
 //
 // One row per component the server offers: its name, the change (current

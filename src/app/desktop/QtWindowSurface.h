@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QtWindowSurface: the main window's widget operations on the GUI thread.
 //
 // A call made on the GUI thread runs at once. A call from a worker is posted

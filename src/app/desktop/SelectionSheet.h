@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SelectionSheet: the country and category sheet, bound to SelectionDBViewController.
 //
 // A window-modal dialog from the layout "SelectionDBView". It only binds

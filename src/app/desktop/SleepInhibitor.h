@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SleepInhibitor: keeps the system from suspending or shutting down while a
 // detector is written.
 //

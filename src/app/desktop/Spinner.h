@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spinner: an indeterminate busy indicator that turns while it is visible.
 #pragma once
 

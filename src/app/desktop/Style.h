@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's look beyond the layouts: orange actions on black.
 #pragma once
 

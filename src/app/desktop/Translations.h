@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's string table: id-based Qt translations built into the
 // program, English and Russian. The language follows the user's locale
 // (Russian for a Russian locale, English otherwise).

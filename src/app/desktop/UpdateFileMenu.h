@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's update files and changed images: File > "Update from a
 // file..." (and back to the network), and the question before a Download
 // whose firmware image changed under its version.

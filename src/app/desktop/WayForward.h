@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WayForward: what the window offers once an update has ended.
 //
 // A failure screen says in the user's language what happened (the upper

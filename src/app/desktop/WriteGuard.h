@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WriteGuard: the window's care while a Download writes the detector.
 //
 // From the first component that writes until the Download ends it shows

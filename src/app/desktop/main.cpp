@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zpx-updater: the desktop updater. See Options.h for the command line.
 #include <QApplication>
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a --check run: Connect alone decides, nothing is written.
 //
 // The question a script asks is "is there anything newer": a component that

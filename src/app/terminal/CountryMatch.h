@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CountryMatch: finding a country of the server's list by what a user typed.
 //
 // A name matches without regard to case (Latin and Cyrillic letters, "ё" as

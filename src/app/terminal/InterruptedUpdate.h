@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // InterruptedUpdate: how zpx-update tells of a write that was cut short, in
 // the user's language (see UpdateJournal).
 #pragma once

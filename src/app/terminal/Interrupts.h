@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an interrupt (Ctrl-C, SIGTERM, SIGHUP) does to a running zpx-update.
 //
 // Stopping while the detector is being written may leave it unusable, so the

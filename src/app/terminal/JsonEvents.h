@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JsonEvents: the core's update events as JSON, one object per line.
 //
 // Every line is one event: {"schema":1,"event":"<name>",...} with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LogindInhibitor: keeps the system from suspending or shutting down while
 // zpx-update writes a detector, as the window does.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MainLoop: the terminal front end's window thread.
 //
 // The thread that constructs it runs run(); other threads hand it work with

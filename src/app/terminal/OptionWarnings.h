@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OptionWarnings: options that do not apply to the detector at hand.
 //
 // Country options for a model without a country choice, --checkbox where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OriginText: where the plan's server answers came from, as lines for a
 // person: nothing when all came from the network.
 #pragma once

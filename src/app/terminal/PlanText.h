@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PlanText: what a Download would write, as lines for a person (--check, and
 // before a Download starts).
 #pragma once

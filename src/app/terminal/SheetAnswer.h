@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SheetAnswer: the terminal's answer to the country and category sheet.
 //
 // The user's choice comes from the command line; it is put to the sheet the

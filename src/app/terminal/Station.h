@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Station: zpx-update --loop, one detector after another.
 //
 // Reads the core's events to tell the detectors of a session apart: a

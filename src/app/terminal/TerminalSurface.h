@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TerminalSurface: the main window as lines on a terminal.
 //
 // Information lines, the device panel, the database caption and the check

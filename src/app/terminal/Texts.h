@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts: the terminal's user-visible strings, in English or Russian.
 //
 // Every text comes from the window's translation files (the generated

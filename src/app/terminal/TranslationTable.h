@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's translation files as a table, generated at build time
 // (cmake/TranslationTable.cmake), so the terminal shares the window's texts
 // without linking Qt.

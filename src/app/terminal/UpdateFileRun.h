@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UpdateFileRun: zpx-update's --save-update and --from-update.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 to code points and back, keeping broken bytes: text from a server or
 // a device is never trusted to be valid.
 #pragma once

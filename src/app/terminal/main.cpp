@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zpx-update: the updater on a terminal. See Options.cpp (usageText) for the command line.
 //
 // Connect runs at start; when it succeeds Download follows at once, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EmulatedBus: a umockdev test bed in which detectors can be plugged in and
 // unplugged, so the real libusb path runs without hardware.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real libusb path against detectors emulated by umockdev and answered
 // by the simulated device.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zpx-update's choice of detector and its JSON lines, run as a user would,
 // against two detectors emulated by umockdev (the program inherits the test
 // bed and loads umockdev's preload library) and the demo catalog's update
