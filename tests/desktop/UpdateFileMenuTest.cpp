@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "DesktopTestSupport.h"
+#include "app/desktop/Accessibility.h"
 #include "app/desktop/UpdateFileMenu.h"
 
 namespace zpx::desktop {
@@ -53,12 +55,19 @@ class UpdateFileMenuTest : public QObject {
     testing::EnglishTable table;
     QVERIFY(table.loaded());
     QMainWindow window;
+    // The window has handed out F and U already: the menu added later takes neither.
+    window.menuBar()->addMenu(QStringLiteral("&Help"));
+    new QPushButton(QStringLiteral("&Fetch"), &window);
+    new QPushButton(QStringLiteral("&Unplug"), &window);
     auto answers = std::make_shared<SwitchableAnswers>(nullptr, ServerConfig{});
     addUpdateFileMenu(window, answers, [] {});
     auto* fromFile = window.findChild<QAction*>(QStringLiteral("action_update_from_file"));
     auto* fromNetwork = window.findChild<QAction*>(QStringLiteral("action_update_from_network"));
     QVERIFY(fromFile && fromNetwork);
-    QCOMPARE(fromFile->text(), QStringLiteral("Update from a file..."));
+    QCOMPARE(withoutMnemonic(fromFile->text()), QStringLiteral("Update from a file..."));
+    QCOMPARE(fromFile->text(), QStringLiteral("&Update from a file..."));
+    QCOMPARE(fromNetwork->text(), QStringLiteral("U&pdate from the network"));
+    QCOMPARE(window.menuBar()->actions().front()->text(), QStringLiteral("F&ile"));
     QVERIFY(!fromNetwork->isEnabled());
 
     AnswerOrigin origin;

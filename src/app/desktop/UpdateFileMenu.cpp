@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/desktop/UpdateFileMenu.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,7 +12,27 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/desktop/Accessibility.h"
+
 namespace zpx::desktop {
+namespace {
+
+// The Alt letters the window has handed out already (its menus and buttons).
+QString lettersTaken(QMainWindow& window) {
+  QString taken;
+  const auto note = [&taken](const QString& text) {
+    for (int i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '&') continue;
+      if (text[i + 1] != '&') taken += text[i + 1].toLower();
+      ++i;
+    }
+  };
+  for (QAction* title : window.menuBar()->actions()) note(title->text());
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) note(button->text());
+  return taken;
+}
+
+}  // namespace
 
 void addUpdateFileMenu(QMainWindow& window, std::shared_ptr<SwitchableAnswers> answers, std::function<void()> connect) {
   QMenuBar* bar = window.menuBar();
@@ -23,6 +44,12 @@ void addUpdateFileMenu(QMainWindow& window, std::shared_ptr<SwitchableAnswers> a
   QAction* fromNetwork = file->addAction(qtTrId("ui_menu_update_from_network"));
   fromNetwork->setObjectName(QStringLiteral("action_update_from_network"));
   fromNetwork->setEnabled(false);
+  // Added after the window handed out its Alt letters: take one none of them uses.
+  QString taken = lettersTaken(window);
+  file->setTitle(withMnemonic(file->title(), taken));
+  QString items;
+  fromFile->setText(withMnemonic(fromFile->text(), items));
+  fromNetwork->setText(withMnemonic(fromNetwork->text(), items));
   QObject::connect(fromFile, &QAction::triggered, &window, [&window, answers, connect, fromNetwork] {
     const QString path = QFileDialog::getOpenFileName(&window, qtTrId("ui_menu_update_from_file"), QString(),
                                                       qtTrId("ui_update_file_filter"));
