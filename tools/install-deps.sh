@@ -12,7 +12,7 @@ packages=(
   umockdev libumockdev-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick x11-apps fonts-dejavu-core librsvg2-bin
-  appstream desktop-file-utils dpkg-dev file locales
+  appstream desktop-file-utils dpkg-dev file locales locales-all
   debhelper lintian devscripts
   dbus python3-dbusmock libsystemd-dev groff-base libarchive-dev at-spi2-core python3-pyatspi
 )
