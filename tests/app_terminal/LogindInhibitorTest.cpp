@@ -97,7 +97,11 @@ class LogindBus : public ::testing::Environment {
     if (sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0 &&
         sd_bus_match_signal(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                             "NameOwnerChanged", nullptr, nullptr) >= 0) {
-      for (int round = 0; round < 1000 && !found; ++round) {
+      // A change that arrives while NameHasOwner is asked is queued, not lost:
+      // whatever the bus brought is processed and the owner asked again before
+      // sleeping. The sleep's bound only ends a wait for a mock that never came.
+      bool lastLook = false;
+      for (int round = 0; round < 10'000; ++round) {
         sd_bus_error error = SD_BUS_ERROR_NULL;
         sd_bus_message* reply = nullptr;
         int has = 0;
@@ -108,11 +112,11 @@ class LogindBus : public ::testing::Environment {
         }
         sd_bus_message_unref(reply);
         sd_bus_error_free(&error);
-        if (found) break;
-        // Sleeps until the bus has something for us (a name changed owner); a failure bound only.
-        while (sd_bus_process(bus, nullptr) > 0) {
-        }
-        if (sd_bus_wait(bus, 60'000'000) <= 0) break;
+        if (found || lastLook) break;
+        if (sd_bus_process(bus, nullptr) > 0) continue;
+        const int woke = sd_bus_wait(bus, 60'000'000);
+        if (woke < 0) break;
+        lastLook = woke == 0;
       }
     }
     sd_bus_flush_close_unref(bus);
