@@ -3,8 +3,10 @@
 // answered with each fault of the test update server in turn.
 //
 // The client's time-outs are short (ZPX_FAULT_TIMEOUT seconds, 0.5 by
-// default) and a delayed answer comes three times later, so a time-out costs
-// little; the client refuses bodies above 1 MiB, so an oversized answer ends
+// default), so a time-out costs little; a delayed answer comes two seconds
+// after three such limits: the client looks for a stall about once a second,
+// so a sanitizer's slowness does not let the answer arrive first, and the
+// server's few threads are not all held by late answers; the client refuses bodies above 1 MiB, so an oversized answer ends
 // at once. Only the body counts, except for images: an error status that still
 // carries the route's body changes nothing, and so does any body at all for
 // the probe, but an image answered with an error status is a missing image.
@@ -30,6 +32,8 @@ double clientTimeout() {
   }
   return value;
 }
+
+double lateAnswer(double timeout) { return 3 * timeout + 2; }
 
 const ServerFault kFaults[] = {ServerFault::Refuse,  ServerFault::Delay,   ServerFault::CloseMidBody,
                                ServerFault::ErrorStatus, ServerFault::Garbage, ServerFault::Oversized};
@@ -191,7 +195,7 @@ TEST_P(ServerFaults, EveryConnectRequestFaultedShowsItsErrorText) {
       continue;  // each path once
     for (ServerFault fault : kFaults) {
       const std::string label = served.path + " " + faultName(fault);
-      sharedServer().setFault(served.path, fault, 3 * timeout);
+      sharedServer().setFault(served.path, fault, lateAnswer(timeout));
       sharedServer().clearRequests();
       std::vector<std::string> problems;
       bool ok = false;
@@ -273,7 +277,7 @@ TEST_P(ServerFaults, AFaultyFinishReportLeavesTheSuccessScreen) {
       tally.add(label, {"clean Connect failed"});
       continue;
     }
-    sharedServer().setFault(clean.finishPath, fault, 3 * timeout);
+    sharedServer().setFault(clean.finishPath, fault, lateAnswer(timeout));
     sharedServer().clearRequests();
     const bool ok = rig.download();
     sharedServer().setFault(clean.finishPath, ServerFault::None);
