@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
 
-std::string hex(std::uint64_t value) {
+}  // namespace
+
+std::string hexText(std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits;
   do {
@@ -19,8 +21,6 @@ std::string hex(std::uint64_t value) {
   } while (value != 0);
   return "0x" + digits;
 }
-
-}  // namespace
 
 std::uint64_t paddedLength(std::uint32_t pageSize, std::uint32_t cutStart, std::uint32_t cutEnd) {
   if (pageSize == 0 || cutEnd < cutStart) return 0;
@@ -32,20 +32,20 @@ std::uint64_t paddedLength(std::uint32_t pageSize, std::uint32_t cutStart, std::
 std::optional<std::string> writeRangeRefusal(std::uint32_t startAddress, std::uint32_t pageSize,
                                              std::uint32_t cutStart, std::uint32_t cutEnd) {
   if (pageSize == 0 || pageSize > MassStorageController::kBufferSize)
-    return "page size " + hex(pageSize) + " is not between 1 and " + hex(MassStorageController::kBufferSize);
-  if (cutEnd < cutStart) return "cut end " + hex(cutEnd) + " lies below the cut start " + hex(cutStart);
+    return "page size " + hexText(pageSize) + " is not between 1 and " + hexText(MassStorageController::kBufferSize);
+  if (cutEnd < cutStart) return "cut end " + hexText(cutEnd) + " lies below the cut start " + hexText(cutStart);
   // The transport addresses a page by its number (address / page size).
   if (startAddress % pageSize != 0)
-    return "start address " + hex(startAddress) + " is not a multiple of the page size " + hex(pageSize);
+    return "start address " + hexText(startAddress) + " is not a multiple of the page size " + hexText(pageSize);
   const std::uint64_t total = paddedLength(pageSize, cutStart, cutEnd);
   if (total > kLargestImageRange)
-    return "range of " + hex(total) + " bytes from cut " + hex(cutStart) + " to " + hex(cutEnd) +
-           " exceeds the largest image of " + hex(kLargestImageRange) + " bytes";
+    return "range of " + hexText(total) + " bytes from cut " + hexText(cutStart) + " to " + hexText(cutEnd) +
+           " exceeds the largest image of " + hexText(kLargestImageRange) + " bytes";
   if (total / pageSize > family::kMostPagesPerComponent)
-    return std::to_string(total / pageSize) + " pages of " + hex(pageSize) + " bytes are more than the " +
+    return std::to_string(total / pageSize) + " pages of " + hexText(pageSize) + " bytes are more than the " +
            std::to_string(family::kMostPagesPerComponent) + " pages any detector of the family takes";
   if (startAddress + total > kAddressSpace)
-    return "range of " + hex(total) + " bytes from " + hex(startAddress) + " runs past the end of the address space";
+    return "range of " + hexText(total) + " bytes from " + hexText(startAddress) + " runs past the end of the address space";
   return std::nullopt;
 }
 

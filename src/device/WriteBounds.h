@@ -15,6 +15,9 @@
 
 namespace zpx {
 
+// "0x8BD0": an address or size as the refusal texts name it.
+std::string hexText(std::uint64_t value);
+
 // One image write as the image writer takes it.
 struct ImageWrite {
   ByteBuffer image;

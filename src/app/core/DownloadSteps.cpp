@@ -16,16 +16,6 @@ using family::UpdateType;
 
 std::uint32_t lengthOf(const ByteBuffer& image) { return static_cast<std::uint32_t>(sizeOf(image)); }
 
-std::string hex(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0);
-  return "0x" + digits;
-}
-
 // Block of `size` bytes: the text, then 0xFF (an absent text counts as empty; a longer one is cut).
 Bytes textBlock(const Text& text, std::size_t size, std::size_t textLimit) {
   Bytes block(size, 0xFF);
@@ -259,21 +249,21 @@ class StepBuilder {
         const std::uint32_t slot = family::kNameBlockEntries[i].nameBlock;
         const Region name{0, slot, std::uint64_t{slot} + family::kNameBlockLength};
         if (!range.overlaps(name)) continue;
-        const std::string where = "range " + hex(range.start) + " to " + hex(range.end);
-        if (i == *entry) return where + " covers the device's name block at " + hex(slot);
+        const std::string where = "range " + hexText(range.start) + " to " + hexText(range.end);
+        if (i == *entry) return where + " covers the device's name block at " + hexText(slot);
         if (range.start > name.start || range.end < name.end)
-          return where + " covers part of the name block slot at " + hex(slot) + ", which identification tries first";
+          return where + " covers part of the name block slot at " + hexText(slot) + ", which identification tries first";
         Bytes bytes;
         for (std::uint64_t a = name.start; a < name.end; ++a) bytes.push_back(byteWrittenAt(w, a));
         const std::string text = device_text::upToZero(bytes);
         if (device_text::contains(text, "$$") && device_text::contains(text, "KMW"))
-          return where + " would leave a name block at " + hex(slot) + ", which identification tries first";
+          return where + " would leave a name block at " + hexText(slot) + ", which identification tries first";
       }
     }
     for (const Region& own : ownVerifyBlocks()) {
       if (range.overlaps(own) && !rewrittenLater(own, component, step))
-        return "range " + hex(range.start) + " to " + hex(range.end) + " covers the verify block at " +
-               hex(own.start) + " and nothing writes it again";
+        return "range " + hexText(range.start) + " to " + hexText(range.end) + " covers the verify block at " +
+               hexText(own.start) + " and nothing writes it again";
     }
     return std::nullopt;
   }
