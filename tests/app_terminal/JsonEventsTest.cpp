@@ -58,6 +58,9 @@ TEST(JsonEvents, EveryEventHasItsNameAndFields) {
        R"({"category":"write-rejected","message":"The detector did not keep what was written into it.",)"
        R"("advice":"The detector may not work until it is updated again: keep it plugged in and run zpx-update again.",)"
        R"("shown":"DB Firmware Error","detail":"page 3 read back different"}})"},
+      {AnswerProgress{ConnectStage::Database, 65536, 0, false, 2.5},
+       R"({"schema":1,"event":"answer-progress","stage":"database","bytes_received":65536,"bytes_total":0,)"
+       R"("complete":false,"seconds":2.5})"},
       {WorkflowFinished{WorkflowKind::Connect, WorkflowResult::Completed, {}, 0.5},
        R"({"schema":1,"event":"workflow-finished","workflow":"connect","result":"completed","failure":null,)"
        R"("seconds":0.5})"},

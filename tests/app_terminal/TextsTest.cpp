@@ -169,7 +169,7 @@ TEST(Texts, AFailureShowsWhatHappenedAndWhatToDoThenTheRecordsText) {
       surface.setDevicePanel(false, "4820LX", "Update Failed", "Update Failed", VersionState::Fail);
       surface.setUpperText(windowText("str_download_fail"));
     }
-    surface.failureObserver()->onEvent(WorkflowFinished{c.workflow, WorkflowResult::Failed, c.failure, 1});
+    surface.eventObserver()->onEvent(WorkflowFinished{c.workflow, WorkflowResult::Failed, c.failure, 1});
     EXPECT_EQ(err.str(), c.shown);
     EXPECT_EQ(out.str(), "");
   }

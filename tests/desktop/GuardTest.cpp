@@ -12,6 +12,7 @@
 #include "HoldPacer.h"
 #include "app/desktop/EventBridge.h"
 #include "app/desktop/PlanPanel.h"
+#include "app/desktop/ReceivedLine.h"
 #include "app/desktop/SelectionSheet.h"
 #include "app/desktop/WriteGuard.h"
 
@@ -330,6 +331,33 @@ class GuardTest : public QObject {
     QVERIFY(window_->isVisible());
     // Nothing written any more: closing needs no question.
     QVERIFY(window_->close());
+  }
+
+  // A slow server: each large answer is shown as it comes, and gone once it is in.
+  void receivedLineFollowsASlowConnect() {
+    openWindow("4820LX");
+    demo_->server()->setRateLimit(64 * 1024);
+    int shown = 0;
+    bool connected = false;
+    connect(&window_->events(), &EventBridge::event, this, [&](const UpdateEvent& event) {
+      const QLabel& line = window_->receivedLine();
+      if (const auto* progress = std::get_if<AnswerProgress>(&event)) {
+        if (progress->complete) {
+          QVERIFY(line.isHidden());
+        } else {
+          ++shown;
+          QVERIFY(line.isVisible());
+          QCOMPARE(line.text(), answerProgressText(*progress));
+        }
+      } else if (const auto* end = std::get_if<WorkflowFinished>(&event)) {
+        connected = end->workflow == WorkflowKind::Connect;
+        QVERIFY(line.isHidden());
+      }
+    });
+    connectUntilReady();
+    QTRY_VERIFY_WITH_TIMEOUT(connected, kRunTimeoutMs);
+    QVERIFY(shown > 0);
+    QVERIFY(window_->receivedLine().isHidden());
   }
 
   void closeWithoutWriteNeedsNoQuestion() {

@@ -142,6 +142,11 @@ bool ConnectWorkflow::run() {
   std::shared_ptr<ConnectedTargetInfo> record;
   bool flag = false;
   std::string escapedReason;
+  // The server's answers are all in once the stages end, however they end.
+  struct LeaveStages {
+    AnswerProgressRelay& answers;
+    ~LeaveStages() { answers.leave(); }
+  } leaveStages{c_.answers};
   try {
     runStages(record, flag);
   } catch (const WorkflowStopped&) {
@@ -214,6 +219,7 @@ bool ConnectWorkflow::run() {
 void ConnectWorkflow::beginStage(ConnectStage stage) {
   stage_ = stage;
   failuresBeforeStage_ = watch_->count().failures;
+  c_.answers.enterStage(stage);
   c_.report(ConnectStageStarted{stage, static_cast<int>(stage) + 1, kConnectStageCount});
 }
 

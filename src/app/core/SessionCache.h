@@ -42,6 +42,7 @@ class SessionCache : public HttpFetch, public UpdateObserver {
 
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
+  void setProgressObserver(ProgressObserver observer) override { network_->setProgressObserver(std::move(observer)); }
   void cancel() override { network_->cancel(); }
 
   void onEvent(const UpdateEvent& event) override;

@@ -44,6 +44,7 @@ struct NameOf {
   const char* operator()(const ComponentFinished&) const { return "component-finished"; }
   const char* operator()(const DeviceGone&) const { return "device-gone"; }
   const char* operator()(const WorkflowFinished&) const { return "workflow-finished"; }
+  const char* operator()(const AnswerProgress&) const { return "answer-progress"; }
 };
 
 }  // namespace

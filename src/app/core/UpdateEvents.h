@@ -117,6 +117,18 @@ struct ComponentFinished {
   Failure failure;  // category None when ok
 };
 
+// Bytes of one server answer received while a Connect stage fetches it: a
+// few times a second while they come, and once when the answer is complete.
+// None for the connectivity probe, nor for answers a session cache or an
+// update file gives.
+struct AnswerProgress {
+  ConnectStage stage = ConnectStage::Database;  // whose answer: Database or Firmware
+  std::uint64_t received = 0;
+  std::uint64_t total = 0;  // the size the server announced; 0 while it is not known
+  bool complete = false;    // the whole answer is here (total then equals received)
+  double seconds = 0;       // since the answer's first report, by the controller's clock
+};
+
 // The device stopped answering or was unplugged during a workflow.
 struct DeviceGone {
   std::string detail;
@@ -130,11 +142,12 @@ struct WorkflowFinished {
 };
 
 using UpdateEvent = std::variant<WorkflowStarted, ConnectStageStarted, DeviceIdentified, VersionsRead, PlanReady,
-                                 ComponentStarted, PageProgress, ComponentFinished, DeviceGone, WorkflowFinished>;
+                                 ComponentStarted, PageProgress, ComponentFinished, DeviceGone, WorkflowFinished,
+                                 AnswerProgress>;
 
 // "workflow-started", "connect-stage", "device-identified", "versions-read",
 // "plan-ready", "component-started", "page-progress", "component-finished",
-// "device-gone", "workflow-finished".
+// "device-gone", "workflow-finished", "answer-progress".
 const char* eventName(const UpdateEvent& event);
 
 // Receives the events. onEvent runs on the worker: it must return soon and

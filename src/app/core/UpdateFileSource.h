@@ -30,6 +30,7 @@ class AnswerRecorder : public HttpFetch {
   AnswerRecorder(std::shared_ptr<HttpFetch> network, ServerConfig config);
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
+  void setProgressObserver(ProgressObserver observer) override { network_->setProgressObserver(std::move(observer)); }
   void cancel() override { network_->cancel(); }
 
   // What was recorded so far (the first answer per route), with `keyword` and the time `fetched`.
@@ -68,6 +69,7 @@ class SwitchableAnswers : public HttpFetch, public UpdateObserver {
   SwitchableAnswers(std::shared_ptr<HttpFetch> network, ServerConfig config);
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
+  void setProgressObserver(ProgressObserver observer) override { network_->setProgressObserver(std::move(observer)); }
   void cancel() override { network_->cancel(); }
   void onEvent(const UpdateEvent& event) override;
 

@@ -26,11 +26,22 @@ ViewController::ViewController(WindowSurface& surface, AppEnvironment environmen
       presentation_(surface),
       pacer_(environment_.pacer, stop_),
       pollPacer_(1.0),
-      context_{surface_, environment_, presentation_, stop_, pacer_, pollPacer_, services_, observers_} {
+      answers_(std::make_shared<AnswerProgressRelay>(
+          [this](const AnswerProgress& progress) { context_.report(progress); }, [this] { return context_.now(); })),
+      context_{surface_, environment_, presentation_, stop_, pacer_, pollPacer_, services_, observers_, *answers_} {
   for (const auto& observer : environment_.observers) observers_.add(observer);
+  if (environment_.server.fetch) {
+    environment_.server.fetch->setProgressObserver(
+        [relay = std::weak_ptr<AnswerProgressRelay>(answers_)](const std::string& url, const TransferProgress& progress) {
+          if (auto alive = relay.lock()) alive->onProgress(url, progress);
+        });
+  }
 }
 
-ViewController::~ViewController() { shutdown(); }
+ViewController::~ViewController() {
+  shutdown();
+  answers_->leave();
+}
 
 // ---------------------------------------------------------------------------
 // Service fields

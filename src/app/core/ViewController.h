@@ -144,6 +144,8 @@ class ViewController : public SelectDelegate {
   std::atomic<int> running_{0};
   WorkflowServices services_;
   ObserverList observers_;
+  // Shared with the fetch's observer, which may outlive this controller.
+  std::shared_ptr<AnswerProgressRelay> answers_;
   WorkflowContext context_;
 
   std::mutex workersMutex_;

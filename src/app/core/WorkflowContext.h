@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "app/core/AnswerProgressRelay.h"
 #include "app/core/AppEnvironment.h"
 #include "app/core/ObserverList.h"
 #include "app/core/PipeWatch.h"
@@ -91,6 +92,7 @@ struct WorkflowContext {
   SleepPacer& pollPacer;  // between polls of the device link
   WorkflowServices& services;
   const ObserverList& observers;
+  AnswerProgressRelay& answers;  // told which Connect stage runs
 
   // Delivers an event to every observer (after the window change it belongs to).
   void report(const UpdateEvent& event) const { observers.report(event, environment.log); }

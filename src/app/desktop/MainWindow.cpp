@@ -15,6 +15,7 @@
 #include "app/desktop/Announcer.h"
 #include "app/desktop/CheckMarkStyle.h"
 #include "app/desktop/EventBridge.h"
+#include "app/desktop/ReceivedLine.h"
 #include "app/desktop/PlanPanel.h"
 #include "app/desktop/QtWindowSurface.h"
 #include "app/desktop/Style.h"
@@ -186,10 +187,13 @@ void MainWindow::addPlanAndGuard(std::function<void(const std::string&)> log) {
   auto* column = new QVBoxLayout(area);
   column->setContentsMargins(0, 4, 0, 0);
   column->setSpacing(6);
+  received_ = new ReceivedLine;
+  column->addWidget(received_);
   column->addWidget(planPanel_);
   column->addWidget(guard_->panel());
   ui_->rootLayout->insertWidget(ui_->rootLayout->indexOf(ui_->progressbar_download) + 1, area);
   connect(events_, &EventBridge::event, guard_, &WriteGuard::onEvent);
+  connect(events_, &EventBridge::event, received_, &ReceivedLine::onEvent);
   connect(events_, &EventBridge::event, this, &MainWindow::onEvent);
   // The box decides what the Download writes: the plan follows it.
   connect(ui_->checkbox_gui_audio, &QCheckBox::toggled, this, [this] {

@@ -24,6 +24,7 @@ namespace zpx::desktop {
 class Announcer;
 class EventBridge;
 class PlanPanel;
+class ReceivedLine;
 class QtWindowSurface;
 class WayForward;
 class WriteGuard;
@@ -47,6 +48,7 @@ class MainWindow : public QMainWindow {
   EventBridge& events() { return *events_; }
   // What a Download will write, shown once Connect succeeded.
   PlanPanel& planPanel() { return *planPanel_; }
+  ReceivedLine& receivedLine() { return *received_; }
   // The care taken while a Download writes.
   WriteGuard& guard() { return *guard_; }
   // What a screen reader hears of the workflows.
@@ -80,6 +82,7 @@ class MainWindow : public QMainWindow {
   WayForward* wayForward_ = nullptr;  // a child of the window
   EventBridge* events_ = nullptr;
   PlanPanel* planPanel_ = nullptr;
+  ReceivedLine* received_ = nullptr;
   WriteGuard* guard_ = nullptr;
   bool downloadHeldBack_ = false;  // Download disabled because the plan is refused
   Announcer* announcer_ = nullptr;

@@ -51,6 +51,13 @@ struct Fields {
     o.text("component", componentName(e.component)).flag("ok", e.ok).raw("failure", failureJson(e.failure, WorkflowKind::Download));
   }
   void operator()(const DeviceGone& e) const { o.text("detail", e.detail); }
+  void operator()(const AnswerProgress& e) const {
+    o.text("stage", connectStageName(e.stage))
+        .count("bytes_received", static_cast<std::int64_t>(e.received))
+        .count("bytes_total", static_cast<std::int64_t>(e.total))
+        .flag("complete", e.complete)
+        .number("seconds", e.seconds);
+  }
   void operator()(const WorkflowFinished& e) const {
     o.text("workflow", workflowName(e.workflow))
         .text("result", resultName(e.result))

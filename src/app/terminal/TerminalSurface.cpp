@@ -83,7 +83,7 @@ void TerminalSurface::drawStatus() {
   const int filled = static_cast<int>(progress_ * kBarWidth / 100.0);
   out_ << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
        << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << percentText(progress_)
-       << "\033[K" << std::flush;
+       << (received_.empty() ? "" : "  " + received_) << "\033[K" << std::flush;
   statusShown_ = true;
 }
 
@@ -147,6 +147,8 @@ void TerminalSurface::beginDetector() {
     progressSeen_ = false;
     progress_ = 0;
     progressStep_ = -1;
+    received_.clear();
+    answerComplete_ = true;
   });
 }
 
@@ -296,14 +298,63 @@ void TerminalSurface::showFailure(const Failure& failure, WorkflowKind workflow)
   });
 }
 
-std::shared_ptr<UpdateObserver> TerminalSurface::failureObserver() {
-  // Shows each failed workflow's lines; the surface outlives every workflow.
+namespace {
+
+// "Camera database: 1.2 MB of 20.0 MB received".
+std::string answerProgressText(const AnswerProgress& progress) {
+  const std::string what =
+      text(progress.stage == ConnectStage::Database ? "ui_component_database" : "ui_answer_firmware");
+  if (progress.total == 0) return text("ui_received", {what, sizeText(progress.received)});
+  return text("ui_received_of", {what, sizeText(progress.received), sizeText(progress.total)});
+}
+
+// Seconds between two lines of a slow answer into a pipe or a file.
+constexpr double kAnswerLineSeconds = 5.0;
+
+}  // namespace
+
+void TerminalSurface::showAnswerProgress(const AnswerProgress& progress) {
+  apply([&] {
+    if (options_.mode != OutputMode::Normal || failed_) return;
+    if (style_.interactive) {
+      received_ = progress.complete ? std::string() : answerProgressText(progress);
+      drawStatus();
+      return;
+    }
+    if (answerComplete_ || progress.seconds < answerLineAt_) answerLineAt_ = -1;  // another answer
+    answerComplete_ = progress.complete;
+    const bool due = progress.complete ? answerLineAt_ >= 0
+                                       : progress.seconds >= (answerLineAt_ < 0 ? 0 : answerLineAt_) + kAnswerLineSeconds;
+    if (!due) return;
+    answerLineAt_ = progress.seconds;
+    line(out_, answerProgressText(progress), Colour::Plain);
+  });
+}
+
+void TerminalSurface::forgetAnswer() {
+  apply([&] {
+    answerComplete_ = true;
+    if (received_.empty()) return;
+    received_.clear();
+    drawStatus();
+  });
+}
+
+std::shared_ptr<UpdateObserver> TerminalSurface::eventObserver() {
+  // The surface outlives every workflow.
   class Observer : public UpdateObserver {
    public:
     explicit Observer(TerminalSurface& surface) : surface_(surface) {}
     void onEvent(const UpdateEvent& event) override {
+      if (const auto* progress = std::get_if<AnswerProgress>(&event)) {
+        surface_.showAnswerProgress(*progress);
+        return;
+      }
       const auto* finished = std::get_if<WorkflowFinished>(&event);
-      if (finished && finished->result == WorkflowResult::Failed) surface_.showFailure(finished->failure, finished->workflow);
+      if (!finished) return;
+      // An answer broken off leaves nothing beside the bar.
+      if (finished->workflow == WorkflowKind::Connect) surface_.forgetAnswer();
+      if (finished->result == WorkflowResult::Failed) surface_.showFailure(finished->failure, finished->workflow);
     }
 
    private:

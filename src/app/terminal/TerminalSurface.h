@@ -91,8 +91,13 @@ class TerminalSurface : public WindowSurface {
   // error text as a detail. The workflow's own failure lines ("Error" over
   // that text) are not printed (any thread).
   void showFailure(const Failure& failure, WorkflowKind workflow);
-  // An observer that calls showFailure() for every failed workflow.
-  std::shared_ptr<UpdateObserver> failureObserver();
+  // Bytes of a server answer received during Connect: on a terminal beside
+  // the progress bar; into a pipe or a file a line every few seconds while a
+  // slow answer comes, and one when it completes (any thread).
+  void showAnswerProgress(const AnswerProgress& progress);
+  // An observer that calls showFailure() for every failed workflow and
+  // showAnswerProgress() for the answers Connect receives.
+  std::shared_ptr<UpdateObserver> eventObserver();
   // A line of the front end's own (any thread).
   void note(const std::string& line);
   // The run's final result line, shown quietly too (any thread).
@@ -125,6 +130,7 @@ class TerminalSurface : public WindowSurface {
   // failed, and not at all when the mode leaves it out.
   void report(const std::string& text, Colour colour, bool result = false);
   void clearStatus();
+  void forgetAnswer();
   void drawStatus();
   std::string coloured(const std::string& text, Colour colour) const;
   void answerSheet(SelectionDBViewController& sheet);
@@ -150,6 +156,11 @@ class TerminalSurface : public WindowSurface {
   bool progressSeen_ = false;
   double progress_ = 0;
   int progressStep_ = -1;  // the quarter last printed without a terminal
+  std::string received_;   // the answer being received, beside the progress bar
+  // The answer being received without a terminal: when its last line was
+  // printed (its seconds; negative: none yet, a quick answer gets none).
+  bool answerComplete_ = true;
+  double answerLineAt_ = -1;
   bool checkboxTicked_ = false;
   bool checkboxChangeable_ = false;
 };

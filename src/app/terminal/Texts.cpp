@@ -84,6 +84,16 @@ std::string windowText(std::string_view key) {
   return text(key);
 }
 
+std::string sizeText(std::uint64_t bytes) {
+  constexpr std::uint64_t kKilo = 1024;
+  if (bytes < kKilo) return text("ui_size_bytes", {std::to_string(bytes)});
+  if (bytes < kKilo * kKilo) return text("ui_size_kb", {std::to_string((bytes + kKilo / 2) / kKilo)});
+  // Tenths of a MB, rounded, in integers: no locale and no float formatting involved.
+  const std::uint64_t tenths = (bytes * 10 + kKilo * kKilo / 2) / (kKilo * kKilo);
+  const char point = language() == Language::Russian ? ',' : '.';
+  return text("ui_size_mb", {std::to_string(tenths / 10) + point + std::to_string(tenths % 10)});
+}
+
 std::string rendered(const UserText& shown) {
   const std::vector<std::string_view> args(shown.arguments.begin(), shown.arguments.end());
   return substitute(windowText(shown.id), args);

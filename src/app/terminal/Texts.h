@@ -8,6 +8,7 @@
 // language once at start, before other threads run.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ std::string plural(std::string_view id, long long count, std::initializer_list<s
 int pluralForm(Language language, long long count);
 // The window key's text as the terminal shows it (its "cli_" variant when there is one).
 std::string windowText(std::string_view key);
+
+// "700 bytes", "48 KB", "1.2 MB" (binary units; a decimal comma in Russian).
+std::string sizeText(std::uint64_t bytes);
 
 // A core text in the current language (its "cli_" variant when there is one),
 // the arguments in place.

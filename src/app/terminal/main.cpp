@@ -250,7 +250,7 @@ std::filesystem::path journalFolder(bool demo) {
 // The readers of the core's events (--json, the --loop session, the history
 // log), and what the signal thread may reach.
 void wireObservers(Program& p, sigset_t signals) {
-  p.environment.observers.push_back(p.surface->failureObserver());
+  p.environment.observers.push_back(p.surface->eventObserver());
   if (p.options.json) {
     p.json = std::make_shared<JsonEventWriter>(std::cout);
     p.environment.observers.push_back(p.json);

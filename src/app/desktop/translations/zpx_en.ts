@@ -448,6 +448,18 @@
         <source>%1 MB</source>
         <translation>%1 MB</translation>
     </message>
+    <message id="ui_answer_firmware">
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message id="ui_received_of">
+        <source>%1: %2 of %3 received</source>
+        <translation>%1: %2 of %3 received</translation>
+    </message>
+    <message id="ui_received">
+        <source>%1: %2 received</source>
+        <translation>%1: %2 received</translation>
+    </message>
     <message id="ui_guard_do_not_unplug">
         <source>Do not unplug the detector</source>
         <translation>Do not unplug the detector</translation>

@@ -448,6 +448,18 @@
         <source>%1 MB</source>
         <translation>%1 МБ</translation>
     </message>
+    <message id="ui_answer_firmware">
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message id="ui_received_of">
+        <source>%1: %2 of %3 received</source>
+        <translation>%1: получено %2 из %3</translation>
+    </message>
+    <message id="ui_received">
+        <source>%1: %2 received</source>
+        <translation>%1: получено %2</translation>
+    </message>
     <message id="ui_guard_do_not_unplug">
         <source>Do not unplug the detector</source>
         <translation>Не отключайте детектор</translation>
