@@ -30,7 +30,7 @@ void AnswerProgressRelay::onProgress(const std::string& url, const TransferProgr
     // The fetch's last call for an answer repeats its size as the total.
     const bool complete = progress.total > 0 && progress.received == progress.total;
     if (!fresh) {
-      if (completed_) return;
+      if (completed_ || (!complete && progress.received == received_)) return;  // nothing new
       if (!complete && now - reportedAt_ < interval_) return;
     }
     if (fresh) startedAt_ = now;
