@@ -187,12 +187,17 @@ class RecordingObserver : public UpdateObserver {
     }
     return out;
   }
-  // One short line per event; a run of page progress of one component is one line.
+  // One short line per event; a run of page progress of one component is one
+  // line, and so are a stage's answers (only their ends: how many reports an
+  // answer gets while it comes depends on the machine's speed).
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (const auto& e : events()) {
+      const auto* answer = std::get_if<AnswerProgress>(&e);
+      if (answer && !answer->complete) continue;
       std::string line = describe(e);
-      if (std::holds_alternative<PageProgress>(e) && !out.empty() && out.back() == line) continue;
+      const bool run = std::holds_alternative<PageProgress>(e) || answer;
+      if (run && !out.empty() && out.back() == line) continue;
       out.push_back(line);
     }
     return out;
@@ -206,6 +211,7 @@ class RecordingObserver : public UpdateObserver {
     if (auto* x = std::get_if<VersionsRead>(&e)) return name + (x->afterDownload ? " after" : " before");
     if (auto* x = std::get_if<ComponentStarted>(&e)) return name + " " + componentName(x->component);
     if (auto* x = std::get_if<PageProgress>(&e)) return name + " " + componentName(x->component);
+    if (auto* x = std::get_if<AnswerProgress>(&e)) return name + " " + connectStageName(x->stage);
     if (auto* x = std::get_if<ComponentFinished>(&e))
       return name + " " + componentName(x->component) + (x->ok ? " ok" : " failed");
     if (auto* x = std::get_if<WorkflowFinished>(&e)) {

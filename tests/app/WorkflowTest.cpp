@@ -820,9 +820,9 @@ TEST(Events, ConnectAndDownloadReportTheseEventsInOrder) {
       "workflow-started connect",       "connect-stage device-set-up",      "connect-stage device-link",
       "connect-stage record",           "connect-stage identification",     "device-identified ",
       "connect-stage internet",         "connect-stage device-information", "connect-stage current-versions",
-      "versions-read before",           "connect-stage database",           "connect-stage firmware",
-      "connect-stage version-check",    "connect-stage update-options",     "plan-ready",
-      "workflow-finished connect completed"};
+      "versions-read before",           "connect-stage database",           "answer-progress database",
+      "connect-stage firmware",         "answer-progress firmware",         "connect-stage version-check",
+      "connect-stage update-options",   "plan-ready",                       "workflow-finished connect completed"};
   struct Case {
     const char* model;
     std::vector<std::string> components;  // the components the Download runs, in order

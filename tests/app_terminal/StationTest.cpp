@@ -150,8 +150,8 @@ TEST(Station, TheExitStatusAgreesWithTheFinalCountsWhereverTheSessionEnds) {
 TEST(Station, LinesForAPerson) {
   DetectorSummary updated{"09:15:00", "4820LX", "", "4x20RD1603110311", std::string(), std::string("4x20RD2403110312"),
                           65, WorkflowResult::Completed, {}};
-  DetectorSummary dongle{"09:17:30", "ZPX-RA7", "1.10.0.0000,", "2024.03.18.0000,", std::string("1.20.3.0000,"),
-                         std::string("2024.03.18.0000,"), 3725, WorkflowResult::Completed, {}};
+  DetectorSummary dongle{"09:17:30", "ZPX-RA7", "FW:1.10.0.0000,", "DB:2024.03.18.0000,", std::string("FW:1.20.3.0000,"),
+                         std::string("DB:2024.03.18.0000,"), 3725, WorkflowResult::Completed, {}};
   DetectorSummary failed{"09:20:01", "NAV X1", "1.10", "", std::nullopt, std::nullopt, 12.4, WorkflowResult::Failed,
                          {FailureCategory::NoInternet, "No internet connection", "probe"}};
   DetectorSummary unknown{"09:21:00", "", "", "", std::nullopt, std::nullopt, 3, WorkflowResult::Failed,
@@ -165,8 +165,10 @@ TEST(Station, LinesForAPerson) {
   } cases[] = {
       {updated, "09:15:00  4820LX  RD 4x20RD1603110311 → 4x20RD2403110312  1:05  completed",
        "09:15:00  4820LX  радар 4x20RD1603110311 → 4x20RD2403110312  1:05  обновлён"},
-      // An unchanged version is named once; dongle commas dropped; hours shown.
-      {dongle, "09:17:30  ZPX-RA7  GPS 1.10.0.0000 → 1.20.3.0000, RD 2024.03.18.0000  1:02:05  completed", nullptr},
+      // An unchanged version is named once; a dongle's database is not a radar's,
+      // its commas dropped; hours shown.
+      {dongle, "09:17:30  ZPX-RA7  GPS FW:1.10.0.0000 → FW:1.20.3.0000, DB:2024.03.18.0000  1:02:05  completed",
+       "09:17:30  ZPX-RA7  GPS FW:1.10.0.0000 → FW:1.20.3.0000, DB:2024.03.18.0000  1:02:05  обновлён"},
       // A failure is named by what happened, never by the record's code.
       {failed, "09:20:01  NAV X1  GPS 1.10  0:12  failed: This computer is not connected to the internet.", nullptr},
       {unknown, "09:21:00  model unknown  no versions read  0:03  failed: The device did not answer as a ZPX detector.",

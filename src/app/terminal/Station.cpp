@@ -122,7 +122,9 @@ std::string localTimeOfDay() {
 std::string detectorLine(const DetectorSummary& summary) {
   std::string versions;
   addVersion(versions, "GPS ", summary.gpsBefore, summary.gpsAfter);
-  addVersion(versions, text("cli_panel_rd", {""}), summary.rdBefore, summary.rdAfter);
+  // A dongle's second version is its database ("DB:..."), as the detector's panel shows it: not a radar's.
+  const bool database = namesItself(summary.rdBefore) || namesItself(summary.rdAfter.value_or(""));
+  addVersion(versions, database ? "" : text("cli_panel_rd", {""}), summary.rdBefore, summary.rdAfter);
   if (versions.empty()) versions = text("cli_station_no_versions");
   std::string result;
   switch (summary.result) {

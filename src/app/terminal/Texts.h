@@ -40,6 +40,10 @@ int pluralForm(Language language, long long count);
 // The window key's text as the terminal shows it (its "cli_" variant when there is one).
 std::string windowText(std::string_view key);
 
+// A dongle's version texts name themselves ("FW:1.20.3.0000", "DB:2024.03.18.0000"):
+// its database's is not to be labelled a radar's.
+inline bool namesItself(std::string_view version) { return version.size() > 3 && version[2] == ':'; }
+
 // "700 bytes", "48 KB", "1.2 MB" (binary units; a decimal comma in Russian).
 std::string sizeText(std::uint64_t bytes);
 
