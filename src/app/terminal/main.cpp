@@ -506,7 +506,7 @@ int main(int argc, char** argv) {
   Program program;
   Options& options = program.options;
   if (auto problem = parseOptions(argc, argv, options)) {
-    std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
+    std::cerr << "zpx-update: " << rendered(*problem) << '\n' << text("cli_see_help") << '\n';
     return kExitUsage;
   }
   if (options.help) {
