@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// zpx-update: the updater on a terminal. See Options.cpp (usageText) for the command line.
+// zpx-update: the updater on a terminal. See usageText() (Options.cpp; its texts are the
+// translation files' cli_help_ entries) for the command line.
 //
 // Connect runs at start; when it succeeds Download follows at once, with the
 // country choice taken from the command line. The program exits 0 only when
