@@ -35,8 +35,22 @@ struct ServerConfig {
   static ServerConfig fromEnvironment();
 };
 
-// Why `address` cannot serve as a server or probe address (a scheme other
-// than http or https, no host, blanks or control characters); nothing when it can.
+// What keeps `address` from serving as a server or probe address; nothing
+// when it can. Typed, so each front end words it in the user's language.
+struct AddressFault {
+  enum class Kind {
+    Blank,        // a blank or a control character anywhere
+    NoScheme,     // no "scheme://" at the start
+    OtherScheme,  // a scheme other than http or https
+    NoHost,
+  };
+  Kind kind = Kind::NoHost;
+  std::string scheme;  // OtherScheme: the scheme as written
+  bool operator==(const AddressFault&) const = default;
+};
+std::optional<AddressFault> serverAddressFault(std::string_view address);
+
+// The fault as an English reason ("its scheme ... is neither http nor https").
 std::optional<std::string> serverAddressProblem(std::string_view address);
 
 // Device or server text as one path segment: letters, digits and "-._~" as

@@ -28,17 +28,16 @@ ServerConfig ServerConfig::fromEnvironment() {
   return config;
 }
 
-std::optional<std::string> serverAddressProblem(std::string_view address) {
+std::optional<AddressFault> serverAddressFault(std::string_view address) {
+  using Kind = AddressFault::Kind;
   for (unsigned char c : address) {
-    if (c <= ' ' || c == 0x7F) return std::string("it holds a blank or a control character");
+    if (c <= ' ' || c == 0x7F) return AddressFault{Kind::Blank, {}};
   }
   const std::size_t colon = address.find("://");
-  if (colon == std::string_view::npos) return std::string("it does not start with http:// or https://");
+  if (colon == std::string_view::npos) return AddressFault{Kind::NoScheme, {}};
   std::string scheme(address.substr(0, colon));
   for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (scheme != "http" && scheme != "https") {
-    return "its scheme \"" + std::string(address.substr(0, colon)) + "\" is neither http nor https";
-  }
+  if (scheme != "http" && scheme != "https") return AddressFault{Kind::OtherScheme, std::string(address.substr(0, colon))};
   std::string_view rest = address.substr(colon + 3);
   rest = rest.substr(0, rest.find_first_of("/?#"));
   const std::size_t at = rest.rfind('@');
@@ -46,8 +45,20 @@ std::optional<std::string> serverAddressProblem(std::string_view address) {
   // The host ends at a port; a bracketed IPv6 host keeps its colons.
   const std::string_view host =
       !rest.empty() && rest.front() == '[' ? rest.substr(0, rest.find(']') + 1) : rest.substr(0, rest.find(':'));
-  if (host.empty() || host == "[]") return std::string("it names no host");
+  if (host.empty() || host == "[]") return AddressFault{Kind::NoHost, {}};
   return std::nullopt;
+}
+
+std::optional<std::string> serverAddressProblem(std::string_view address) {
+  const std::optional<AddressFault> fault = serverAddressFault(address);
+  if (!fault) return std::nullopt;
+  switch (fault->kind) {
+    case AddressFault::Kind::Blank: return std::string("it holds a blank or a control character");
+    case AddressFault::Kind::NoScheme: return std::string("it does not start with http:// or https://");
+    case AddressFault::Kind::OtherScheme: return "its scheme \"" + fault->scheme + "\" is neither http nor https";
+    case AddressFault::Kind::NoHost: break;
+  }
+  return std::string("it names no host");
 }
 
 std::string pathPiece(std::string_view text) {

@@ -44,34 +44,41 @@ TEST(ServerConfig, PathPiecesKeepUnreservedCharactersAndEscapeTheRest) {
 }
 
 TEST(ServerConfig, UnusableAddressesAreNamed) {
+  using Kind = AddressFault::Kind;
   const struct {
     const char* address;
     const char* problem;  // nullptr: usable
+    Kind kind = Kind::NoHost;
+    const char* scheme = "";
   } cases[] = {
       {"http://127.0.0.1:8080", nullptr},
       {"https://update.zpx-detector.ru", nullptr},
       {"HTTP://update.test/base", nullptr},
       {"http://user@update.test", nullptr},
       {"http://[::1]:8080", nullptr},
-      {"ftp://update.test", "neither http nor https"},
-      {"file:///etc/passwd", "neither http nor https"},
-      {"update.test:8080", "does not start with http"},
+      {"ftp://update.test", "neither http nor https", Kind::OtherScheme, "ftp"},
+      {"file:///etc/passwd", "neither http nor https", Kind::OtherScheme, "file"},
+      {"Gopher://probe.test", "scheme \"Gopher\"", Kind::OtherScheme, "Gopher"},
+      {"update.test:8080", "does not start with http", Kind::NoScheme},
       {"http://", "no host"},
       {"http:///path", "no host"},
       {"http://:8080", "no host"},
       {"http://user@", "no host"},
       {"http://[]:80", "no host"},
-      {"http://update test", "blank"},
-      {" http://update.test", "blank"},
-      {"http://update.test\t", "control character"},
+      {"http://update test", "blank", Kind::Blank},
+      {" http://update.test", "blank", Kind::Blank},
+      {"http://update.test\t", "control character", Kind::Blank},
   };
   for (const auto& c : cases) {
     const auto problem = serverAddressProblem(c.address);
+    const auto fault = serverAddressFault(c.address);
     if (!c.problem) {
       EXPECT_EQ(problem, std::nullopt) << c.address;
+      EXPECT_EQ(fault, std::nullopt) << c.address;
     } else {
       ASSERT_TRUE(problem) << c.address;
       EXPECT_NE(problem->find(c.problem), std::string::npos) << c.address << ": " << *problem;
+      EXPECT_EQ(fault, (AddressFault{c.kind, c.scheme})) << c.address;
     }
   }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/UserText.h"
+
 namespace zpx::terminal {
 
 struct Options {
@@ -37,10 +39,12 @@ struct Options {
   bool acceptChangedImage = false;  // --accept-changed-image: write an image whose bytes changed under its version
 };
 
-// Fills `options` from the arguments; the problem in one line, or nothing
-// when the command line is sound. Options take "--name VALUE" or "--name=VALUE".
-std::optional<std::string> parseOptions(int argc, const char* const* argv, Options& options);
+// Fills `options` from the arguments; the problem as a one-line text of the
+// translation files (rendered() words it), or nothing when the command line
+// is sound. Options take "--name VALUE" or "--name=VALUE".
+std::optional<UserText> parseOptions(int argc, const char* const* argv, Options& options);
 
+// The --help text in the current language (Texts.h), at most 80 columns wide.
 std::string usageText();
 
 // True for a USB port path as sysfs and "lsusb -t" write it: "1-4", "1-4.2", ...

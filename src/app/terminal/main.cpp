@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// zpx-update: the updater on a terminal. See Options.cpp (usageText) for the command line.
+// zpx-update: the updater on a terminal. See usageText() (Options.cpp; its texts are the
+// translation files' cli_help_ entries) for the command line.
 //
 // Connect runs at start; when it succeeds Download follows at once, with the
 // country choice taken from the command line. The program exits 0 only when
@@ -506,7 +507,7 @@ int main(int argc, char** argv) {
   Program program;
   Options& options = program.options;
   if (auto problem = parseOptions(argc, argv, options)) {
-    std::cerr << "zpx-update: " << *problem << "\nSee zpx-update --help.\n";
+    std::cerr << "zpx-update: " << rendered(*problem) << '\n' << text("cli_see_help") << '\n';
     return kExitUsage;
   }
   if (options.help) {

@@ -795,6 +795,351 @@
         <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
         <translation>Подключено несколько детекторов: %1. Выберите один параметром --device (см. --list-devices) или отключите лишние.</translation>
     </message>
+    <message id="cli_option_needs_value">
+        <source>%1 needs a value</source>
+        <translation>у параметра %1 не указано значение</translation>
+    </message>
+    <message id="cli_option_takes_no_value">
+        <source>%1 takes no value</source>
+        <translation>параметр %1 указывается без значения</translation>
+    </message>
+    <message id="cli_option_unknown">
+        <source>unknown option %1</source>
+        <translation>неизвестный параметр %1</translation>
+    </message>
+    <message id="cli_option_no_model_name">
+        <source>--model needs a model name</source>
+        <translation>в --model не указано название модели</translation>
+    </message>
+    <message id="cli_option_address_blank">
+        <source>%1 "%2" cannot be used: it holds a blank or a control character</source>
+        <translation>%1 «%2» не подходит: в адресе есть пробел или управляющий символ</translation>
+    </message>
+    <message id="cli_option_address_no_scheme">
+        <source>%1 "%2" cannot be used: it does not start with http:// or https://</source>
+        <translation>%1 «%2» не подходит: адрес не начинается с http:// или https://</translation>
+    </message>
+    <message id="cli_option_address_scheme">
+        <source>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</source>
+        <translation>%1 «%2» не подходит: схема «%3» — не http и не https</translation>
+    </message>
+    <message id="cli_option_address_no_host">
+        <source>%1 "%2" cannot be used: it names no host</source>
+        <translation>%1 «%2» не подходит: в адресе нет имени хоста</translation>
+    </message>
+    <message id="cli_option_pace_value">
+        <source>--pace needs a number of 0 or more (1 = pauses as the device needs them)</source>
+        <translation>значение --pace должно быть числом не меньше 0 (1 — паузы такие, какие нужны устройству)</translation>
+    </message>
+    <message id="cli_option_no_country">
+        <source>--countries needs at least one country</source>
+        <translation>в --countries не указано ни одной страны</translation>
+    </message>
+    <message id="cli_option_count_value">
+        <source>--count needs a whole number of 1 or more</source>
+        <translation>значение --count должно быть целым числом не меньше 1</translation>
+    </message>
+    <message id="cli_option_device_value">
+        <source>--device needs a bus and port path such as 1-4.2 (see --list-devices)</source>
+        <translation>значение --device должно быть путём шины и порта, например 1-4.2 (см. --list-devices)</translation>
+    </message>
+    <message id="cli_option_either">
+        <source>choose either %1 or %2</source>
+        <translation>укажите что-то одно: %1 или %2</translation>
+    </message>
+    <message id="cli_option_needs">
+        <source>%1 needs %2</source>
+        <translation>%1 указывается только вместе с %2</translation>
+    </message>
+    <message id="cli_option_several_models">
+        <source>several models need --loop</source>
+        <translation>несколько моделей указываются только вместе с --loop</translation>
+    </message>
+    <message id="cli_option_list_devices_demo">
+        <source>--list-devices lists real detectors: not with --demo</source>
+        <translation>--list-devices перечисляет настоящие детекторы: вместе с --demo не указывается</translation>
+    </message>
+    <message id="cli_option_device_demo">
+        <source>--device chooses a real detector: not with --demo</source>
+        <translation>--device выбирает настоящий детектор: вместе с --demo не указывается</translation>
+    </message>
+    <message id="cli_option_save_update_alone">
+        <source>--save-update writes a file: not with --loop or --check</source>
+        <translation>--save-update сохраняет файл: вместе с --loop или --check не указывается</translation>
+    </message>
+    <message id="cli_option_pace_demo">
+        <source>--pace needs --demo: a real detector always gets the pauses it needs</source>
+        <translation>--pace указывается только вместе с --demo: настоящий детектор всегда получает нужные ему паузы</translation>
+    </message>
+    <message id="cli_see_help">
+        <source>See zpx-update --help.</source>
+        <translation>Справка: zpx-update --help.</translation>
+    </message>
+    <message id="cli_help_usage">
+        <source>Usage: zpx-update [options]
+       zpx-update --loop [--count N] [options]
+       zpx-update --list-devices
+       zpx-update --demo [--model NAME[,NAME...]] [--pace FACTOR] [options]
+       zpx-update --demo --list-models</source>
+        <translation>Запуск: zpx-update [параметры]
+        zpx-update --loop [--count N] [параметры]
+        zpx-update --list-devices
+        zpx-update --demo [--model NAME[,NAME...]] [--pace FACTOR] [параметры]
+        zpx-update --demo --list-models</translation>
+    </message>
+    <message id="cli_help_about">
+        <source>Brings a ZPX speed-camera detector up to date over USB: identifies the
+detector, asks the update server what is new, then writes the firmware, the
+camera database, voice audio and display image into it, page by page with
+read-back. Progress is shown as lines (a progress bar on a terminal).</source>
+        <translation>Обновляет радар-детектор ZPX через USB: определяет детектор, узнаёт у сервера
+обновлений, что нового, затем записывает в детектор прошивку, базу камер,
+голосовые оповещения и графику дисплея, страницу за страницей, с контрольным
+чтением. Ход работы выводится строками (на терминале — полосой прогресса).</translation>
+    </message>
+    <message id="cli_help_device">
+        <source>Device and server:
+  --list-devices       list every attached device with the detector's USB id
+                       (0483:5720): bus and port path, release number, whether
+                       it may be opened, whether it is the release this program
+                       updates (0200); then exit (1 when there is none)
+  --device BUS-PORT    update the detector at this bus and port path only (as
+                       --list-devices, sysfs and "lsusb -t" write it, e.g.
+                       1-4.2). Without it, with several detectors attached,
+                       they are named and none is taken until one is left
+  --server URL         update server to use (scheme and host, e.g.
+                       http://127.0.0.1:8080); default: $ZPX_SERVER_URL or the
+                       maker's server
+  --probe-url URL      page fetched to check the internet connection; default:
+                       $ZPX_PROBE_URL or a well-known public page</source>
+        <translation>Устройство и сервер:
+  --list-devices       перечислить все подключённые устройства с
+                       USB-идентификатором детектора (0483:5720): путь шины и
+                       порта, номер версии устройства, можно ли его открыть,
+                       та ли это версия, которую обновляет программа (0200);
+                       затем завершиться (с кодом 1, если устройств нет)
+  --device BUS-PORT    обновить только детектор с этим путём шины и порта (так
+                       его пишут --list-devices, sysfs и «lsusb -t», например
+                       1-4.2). Без этого параметра, если подключено несколько
+                       детекторов, программа перечисляет их и не берёт ни
+                       одного, пока не останется один
+  --server URL         сервер обновлений (схема и хост, например
+                       http://127.0.0.1:8080); по умолчанию — $ZPX_SERVER_URL
+                       или сервер производителя
+  --probe-url URL      страница для проверки подключения к интернету; по
+                       умолчанию — $ZPX_PROBE_URL или известная общедоступная
+                       страница</translation>
+    </message>
+    <message id="cli_help_database">
+        <source>Camera database (models that let you choose countries):
+  --countries A,B,...  write the cameras of these countries only (names as
+                       listed when the choice is shown, in any case, or the
+                       start of one name; or their numbers)
+  --all-countries      write the cameras of every country
+  --exclude-strelka    leave out Strelka cameras
+  --exclude-fake       leave out Fake cameras
+                       A choice may hold at most 9300 cameras; a larger one is
+                       refused, naming how many cameras it holds. With neither
+                       --countries nor --all-countries you are asked on a
+                       terminal; otherwise every country is taken.
+  --checkbox           tick the optional part when the detector offers it
+                       ("GUI AUDIO": voice audio and display image; "STRELKA":
+                       the database with Strelka cameras)</source>
+        <translation>База камер (для моделей, в которых можно выбрать страны):
+  --countries A,B,...  записать камеры только этих стран (названия — как в
+                       списке, который показывается при выборе, в любом
+                       регистре, или начало названия; либо их номера)
+  --all-countries      записать камеры всех стран
+  --exclude-strelka    не записывать камеры «Стрелка»
+  --exclude-fake       не записывать муляжи
+                       В выборе может быть не больше 9300 камер; больший выбор
+                       отклоняется с указанием числа камер в нём. Если не
+                       указан ни --countries, ни --all-countries, на терминале
+                       задаётся вопрос; иначе берутся все страны.
+  --checkbox           отметить дополнительную часть, если детектор её
+                       предлагает («Голос и графика»: голосовые оповещения и
+                       графика дисплея; «Камеры „Стрелка“»: база с камерами
+                       «Стрелка»)</translation>
+    </message>
+    <message id="cli_help_station">
+        <source>Station (one detector after another):
+  --loop               after each update, completed or failed, wait for the
+                       detector to be unplugged, then for the next one, and
+                       update it with the same options; one summary line per
+                       detector (time, model, versions before -&gt; after,
+                       duration, result). Ctrl-C between two detectors ends
+                       the session with its counts (exit status 0 when every
+                       detector completed, else 1)
+  --count N            with --loop: end the session after N detectors</source>
+        <translation>Поточное обновление (один детектор за другим):
+  --loop               после каждого обновления, успешного или нет, ждать
+                       отключения детектора, затем подключения следующего и
+                       обновлять его с теми же параметрами; по одной итоговой
+                       строке на детектор (время, модель, версии до -&gt; после,
+                       длительность, результат). Ctrl-C между двумя
+                       детекторами завершает сеанс с его итогами (код выхода 0,
+                       если все детекторы обновлены, иначе 1)
+  --count N            с --loop: завершить сеанс после N детекторов</translation>
+    </message>
+    <message id="cli_help_files">
+        <source>Session cache, update files, changed images:
+  --no-cache           fetch every answer anew for each detector; by default
+                       the answers for a model (firmware, camera database, ...)
+                       are fetched once per session and reused for the next
+                       detector of that model for up to an hour (the plan says
+                       which). The report to the update server is always sent
+  --save-update FILE   fetch every answer an update of the model needs and
+                       write them into FILE (a tar archive with a manifest),
+                       then exit; the model is the attached detector's (with
+                       --demo the simulated one) or --model-keyword's
+  --model-keyword KEYWORD
+                       with --save-update: the model as the update server
+                       knows it (as --check and the history log show it),
+                       no detector needed
+  --from-update FILE   update from the answers in FILE instead of the network:
+                       the internet check is skipped and no report is sent to
+                       the update server. A file for another model, or one
+                       whose answer does not match its SHA-256, is refused
+                       before anything is written
+  --accept-changed-image
+                       write a firmware image even when an image of the same
+                       model and version written before had other bytes
+                       (without it such an update is refused; see the history
+                       log for both SHA-256 sums)</source>
+        <translation>Кэш сеанса, файлы обновления, изменённые образы:
+  --no-cache           загружать все ответы заново для каждого детектора; по
+                       умолчанию ответы для модели (прошивка, база камер, ...)
+                       загружаются один раз за сеанс и до часа используются
+                       для следующих детекторов этой модели (план обновления
+                       показывает, какие). Отчёт на сервер обновлений
+                       отправляется всегда
+  --save-update FILE   загрузить все ответы, нужные для обновления модели, и
+                       сохранить их в FILE (архив tar с описью), затем
+                       завершиться; модель берётся у подключённого детектора
+                       (с --demo — у имитации) или из --model-keyword
+  --model-keyword KEYWORD
+                       с --save-update: модель в том виде, в каком её знает
+                       сервер обновлений (как её показывают --check и журнал
+                       обновлений); детектор не нужен
+  --from-update FILE   обновить по ответам из FILE вместо сети: проверка
+                       интернета пропускается, отчёт на сервер обновлений не
+                       отправляется. Файл для другой модели или файл, в котором
+                       ответ не совпадает со своей суммой SHA-256, отклоняется
+                       ещё до начала записи
+  --accept-changed-image
+                       записать образ прошивки, даже если образ той же модели
+                       и версии, записанный раньше, был другим (без этого
+                       параметра такое обновление отклоняется; обе суммы
+                       SHA-256 есть в журнале обновлений)</translation>
+    </message>
+    <message id="cli_help_checking">
+        <source>Checking:
+  --check              only connect: identify the detector, read its versions,
+                       fetch what the update needs and show what it would
+                       write; nothing is written. Exit status 10 when the
+                       server has a newer version of a firmware the detector
+                       reports a version for, 0 when it has none (even though
+                       an update would still rewrite the database and, for
+                       some models, the GPS firmware), 1 on failure</source>
+        <translation>Проверка:
+  --check              только подключиться: определить детектор, прочитать его
+                       версии, загрузить то, что нужно для обновления, и
+                       показать, что оно запишет; запись не выполняется. Код
+                       выхода 10, если на сервере есть более новая версия
+                       прошивки, версию которой сообщает детектор, 0, если её
+                       нет (хотя обновление всё равно перезапишет базу камер,
+                       а у некоторых моделей и прошивку GPS), 1 при ошибке</translation>
+    </message>
+    <message id="cli_help_output">
+        <source>Output:
+  -q, --quiet          print only the final result line and errors
+  --json               print the update's events as JSON, one object per line,
+                       and nothing else on the standard output (see
+                       json-events.md in the documentation)
+                       Progress and results go to the standard output;
+                       warnings, diagnostics and errors to the standard error.
+                       Texts are in Russian when the locale is Russian.</source>
+        <translation>Вывод:
+  -q, --quiet          выводить только итоговую строку и ошибки
+  --json               выводить события обновления в формате JSON, по одному
+                       объекту на строку; больше ничего в стандартный вывод не
+                       идёт (см. json-events.md в документации)
+                       Ход работы и результаты идут в стандартный вывод;
+                       предупреждения, диагностика и ошибки — в стандартный
+                       поток ошибок. Тексты выводятся на русском языке, если
+                       локаль русская.</translation>
+    </message>
+    <message id="cli_help_demo">
+        <source>Demo (a simulated detector and an update server inside this program):
+  --demo               update a simulated detector instead of a real one
+  --model NAME[,NAME...]
+                       the simulated model (default: the first listed); with
+                       --loop the detectors plugged in turn take these models
+  --list-models        print the demo models, one per line, and exit
+  --pace FACTOR        scale the pauses between device steps: 1 as a real
+                       detector needs them (default), 0 none, 0.1 ten times
+                       faster; only with --demo
+                       With --loop the demo unplugs each detector once it is
+                       done and plugs in the next (--count N of them, else
+                       until Ctrl-C).
+  --server URL         with --demo: keep the simulated detector but talk to
+                       this update server instead of the built-in one</source>
+        <translation>Демонстрация (имитация детектора и сервер обновлений внутри программы):
+  --demo               обновить имитацию детектора вместо настоящего
+  --model NAME[,NAME...]
+                       модель имитации (по умолчанию — первая в списке); с
+                       --loop детекторы, подключаемые по очереди, получают эти
+                       модели
+  --list-models        вывести демонстрационные модели, по одной на строку, и
+                       завершиться
+  --pace FACTOR        масштаб пауз между шагами работы с устройством: 1 — как
+                       нужно настоящему детектору (по умолчанию), 0 — без пауз,
+                       0.1 — в десять раз быстрее; только с --demo
+                       С --loop демонстрация отключает каждый детектор после
+                       обновления и подключает следующий (всего N при
+                       --count N, иначе до Ctrl-C).
+  --server URL         с --demo: оставить имитацию детектора, но работать с
+                       этим сервером обновлений вместо встроенного</translation>
+    </message>
+    <message id="cli_help_general">
+        <source>  -h, --help           show this text and exit
+      --version        show the version and exit</source>
+        <translation>  -h, --help           показать эту справку и завершиться
+      --version        показать версию и завершиться</translation>
+    </message>
+    <message id="cli_help_interrupt">
+        <source>Ctrl-C stops at once (a second Ctrl-C does not wait for the device). While
+the detector is being written the first Ctrl-C only warns that stopping may
+leave it unusable; a second one stops. SIGTERM and SIGHUP (the terminal
+closed) stop at once. An update cut short is told on the next start until
+the detector is updated again.</source>
+        <translation>Ctrl-C останавливает программу сразу (после второго нажатия она не ждёт
+устройства). Пока идёт запись в детектор, первое нажатие Ctrl-C только
+предупреждает, что после остановки детектор может не работать; второе
+останавливает. SIGTERM и SIGHUP (терминал закрыт) останавливают программу
+сразу. О прерванном обновлении программа сообщает при каждом запуске, пока
+детектор не обновят снова.</translation>
+    </message>
+    <message id="cli_help_exit_status">
+        <source>Exit status:
+  0    the update completed (with --check: nothing newer on the server;
+       with --loop: every detector of the session completed)
+  1    it failed (the reason is shown); with --loop: a detector failed;
+       with --list-devices: no device found or USB unreadable
+  2    bad command line, unknown model or country
+  3    the country choice was refused
+  10   with --check: the server has a newer firmware version
+  130  interrupted</source>
+        <translation>Коды выхода:
+  0    обновление завершено (с --check: на сервере нет ничего новее;
+       с --loop: все детекторы сеанса обновлены)
+  1    ошибка (причина выводится); с --loop: ошибка на одном из детекторов;
+       с --list-devices: устройства не найдены или USB недоступен
+  2    неверная командная строка, неизвестная модель или страна
+  3    выбор стран отклонён
+  10   с --check: на сервере есть более новая версия прошивки
+  130  прервано</translation>
+    </message>
     <message id="journal_interrupted">
         <source>The update of the %1 was interrupted on %2 at %3 while writing %4. The detector may not work until it is updated again: connect it and update it.</source>
         <translation>Обновление %1 было прервано %2 в %3 во время записи %4. Детектор может не работать, пока его не обновят снова: подключите его и обновите.</translation>
