@@ -251,7 +251,9 @@ TEST(Options, HelpKeepsItsColumnsInBothLanguages) {
       if (line[indent] == '-' && (indent == 2 || indent == 6)) {
         const std::size_t gap = line.find("  ", indent);
         optionColumn[static_cast<int>(language)].push_back(line.substr(0, gap));
-        if (gap != std::string::npos) EXPECT_EQ(columns(line.substr(0, line.find_first_not_of(' ', gap))), kDescription);
+        if (gap != std::string::npos) {
+          EXPECT_EQ(columns(line.substr(0, line.find_first_not_of(' ', gap))), kDescription);
+        }
       } else if (indent > 8) {
         EXPECT_EQ(indent, kDescription);
       }
