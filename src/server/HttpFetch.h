@@ -127,6 +127,10 @@ class HttpFetch {
   // as its time-out.
   virtual Transfer transfer(const std::string& url, const TransferTimes& times, const BodyLimit& limit);
 
+  // The update file whose answers this fetch gives instead of the network's
+  // (as the plan names it); empty while the answers come from the network.
+  virtual std::string answersFile() const { return {}; }
+
   // Who hears of the bytes received by every later transfer (none: nobody).
   // A fetch that cannot tell ignores it. Set before the workers fetch.
   virtual void setProgressObserver(ProgressObserver observer) { (void)observer; }

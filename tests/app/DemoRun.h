@@ -43,6 +43,7 @@ struct DemoRun {
   std::string error;                           // the record's message after a failed Connect
   UpdatePlan plan;
   std::string rdAddress;  // where the firmware index put the RD image
+  std::vector<std::string> window;  // what the window was told so far ("upper:str_connect_server", ...)
 };
 
 // One controller over `demo` for several detectors in turn; `answers`
@@ -78,6 +79,7 @@ class DemoBench {
     }
     if (auto record = controller_->connectedTargetInfo()) run.rdAddress = textOf(record->Download_Firmware_RD_wAdd());
     run.transactions = demo_.device()->transactions();
+    run.window = log_->events();
     return run;
   }
 

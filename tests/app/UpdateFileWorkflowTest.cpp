@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 
@@ -43,6 +44,11 @@ TEST(UpdateFileWorkflow, OfflineUpdateWritesWhatTheOnlineOneWrites) {
   ASSERT_TRUE(online.downloaded);
   EXPECT_TRUE(online.reportSent);
   ASSERT_FALSE(online.transactions.empty());
+  const auto told = [](const test::DemoRun& run, const std::string& what) {
+    return std::find(run.window.begin(), run.window.end(), what) != run.window.end();
+  };
+  EXPECT_TRUE(told(online, "upper:str_connect_server"));
+  EXPECT_FALSE(told(online, "upper:str_read_update_file"));
   // As zpx-update --from-update sets it up, and as the window's menu switches to it.
   const std::function<void(AppEnvironment&)> setups[] = {
       [&](AppEnvironment& env) { useUpdateFile(env, content, file.filename().string()); },
@@ -52,6 +58,9 @@ TEST(UpdateFileWorkflow, OfflineUpdateWritesWhatTheOnlineOneWrites) {
     const test::DemoRun offline = test::update("4820LX", "http://127.0.0.1:1", setup);
     ASSERT_TRUE(offline.downloaded) << offline.error;
     EXPECT_FALSE(offline.reportSent);
+    // No server is connected to: the window does not say so.
+    EXPECT_TRUE(told(offline, "upper:str_read_update_file"));
+    EXPECT_FALSE(told(offline, "upper:str_connect_server"));
     EXPECT_EQ(offline.plan.origin.updateFile, "4820LX.zpxupdate");
     EXPECT_EQ(offline.plan.origin.updateFileFetched, "2026-12-13T10:00:00Z");
     ASSERT_EQ(online.transactions.size(), offline.transactions.size());

@@ -77,7 +77,9 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
        }},
       {ConnectStage::Internet,
        [&] {
-         presentation.setInfoUpperLabel(c_.localized("str_connect_server"));
+         // An update file stands in for the server: no connection is made.
+         const bool fromFile = server.fetch && !server.fetch->answersFile().empty();
+         presentation.setInfoUpperLabel(c_.localized(fromFile ? "str_read_update_file" : "str_connect_server"));
          presentation.setInfoLabel(c_.localized("str_empty"));
          auto probe = std::make_shared<WebServer_CheckInternet>(server);
          s.put(s.webServer_CheckInternet, probe);

@@ -43,6 +43,7 @@ class SessionCache : public HttpFetch, public UpdateObserver {
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   void setProgressObserver(ProgressObserver observer) override { network_->setProgressObserver(std::move(observer)); }
+  std::string answersFile() const override { return network_->answersFile(); }
   void cancel() override { network_->cancel(); }
 
   void onEvent(const UpdateEvent& event) override;

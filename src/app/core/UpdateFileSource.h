@@ -31,6 +31,7 @@ class AnswerRecorder : public HttpFetch {
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   void setProgressObserver(ProgressObserver observer) override { network_->setProgressObserver(std::move(observer)); }
+  std::string answersFile() const override { return network_->answersFile(); }
   void cancel() override { network_->cancel(); }
 
   // What was recorded so far (the first answer per route), with `keyword` and the time `fetched`.
@@ -50,6 +51,7 @@ class UpdateFileFetch : public HttpFetch, public UpdateObserver {
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   void onEvent(const UpdateEvent& event) override;
+  std::string answersFile() const override { return name_; }
   AnswerOrigin origin() const;
   const std::string& keyword() const { return content_.keyword; }
 
@@ -70,6 +72,7 @@ class SwitchableAnswers : public HttpFetch, public UpdateObserver {
   std::optional<Bytes> get(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   Transfer transfer(const std::string& url, double timeoutSeconds, const BodyLimit& limit) override;
   void setProgressObserver(ProgressObserver observer) override { network_->setProgressObserver(std::move(observer)); }
+  std::string answersFile() const override { return current()->answersFile(); }
   void cancel() override { network_->cancel(); }
   void onEvent(const UpdateEvent& event) override;
 

@@ -24,6 +24,10 @@
         <source>Connecting to the update server…</source>
         <translation>Connecting to the update server…</translation>
     </message>
+    <message id="str_read_update_file">
+        <source>Reading the update file…</source>
+        <translation>Reading the update file…</translation>
+    </message>
     <message id="str_check_internet">
         <source>No internet connection.</source>
         <translation>No internet connection.</translation>

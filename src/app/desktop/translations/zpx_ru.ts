@@ -24,6 +24,10 @@
         <source>Connecting to the update server…</source>
         <translation>Подключение к серверу обновлений…</translation>
     </message>
+    <message id="str_read_update_file">
+        <source>Reading the update file…</source>
+        <translation>Чтение файла обновления…</translation>
+    </message>
     <message id="str_check_internet">
         <source>No internet connection.</source>
         <translation>Нет подключения к интернету.</translation>
