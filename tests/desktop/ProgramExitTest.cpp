@@ -1,21 +1,85 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The built zpx-updater as the shell sees it: an unusable server address is
-// refused before any window opens, and a signal in the middle of an update
-// ends it with 128 + the signal, unless the detector was already updated.
+// The built zpx-updater as the shell sees it: --help and a refused option
+// speak the user's language, an unusable server address is refused before
+// any window opens, and a signal in the middle of an update ends it with
+// 128 + the signal, unless the detector was already updated.
 // The test follows the program's own state lines, never the clock.
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <signal.h>
 #include <sys/types.h>
 
 namespace {
 
 constexpr int kRunTimeoutMs = 120000;
+
+// The environment with `locale` as the user's only locale setting.
+QProcessEnvironment withLocale(const QString& locale) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LANGUAGE", "LC_MESSAGES", "LC_CTYPE", "LC_NUMERIC"}) environment.remove(name);
+  environment.insert(QStringLiteral("LANG"), locale);
+  environment.insert(QStringLiteral("LC_ALL"), locale);
+  return environment;
+}
+
+bool hasCyrillic(const QString& text) {
+  for (const QChar c : text) {
+    if (c.script() == QChar::Script_Cyrillic) return true;
+  }
+  return false;
+}
+
+struct Run {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+// A run that must end before any window: with no display to open one on, a
+// program that made its application would abort.
+Run run(const QStringList& arguments, const QString& locale) {
+  QProcessEnvironment environment = withLocale(locale);
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(ZPX_UPDATER), arguments);
+  Run result;
+  if (!program.waitForFinished(kRunTimeoutMs) || program.exitStatus() != QProcess::NormalExit) return result;
+  result.status = program.exitCode();
+  result.out = QString::fromUtf8(program.readAllStandardOutput());
+  result.err = QString::fromUtf8(program.readAllStandardError());
+  return result;
+}
+
+// The --help text's faults a user would see: a line wider than a terminal,
+// an option missing or renamed, an unfilled placeholder; empty when none.
+QString helpFault(const QString& help) {
+  const QStringList lines = help.split(u'\n');
+  for (const QString& line : lines) {
+    if (line.size() > 80) return QStringLiteral("wider than 80: ") + line;
+  }
+  // Every option as the user types it, with the name of its value.
+  for (const char* option : {"--demo", "--model NAME", "--list-models", "--pace FACTOR", "--server URL",
+                             "--probe-url URL", "--no-cache", "-h, --help", "--version"}) {
+    const QRegularExpression named(QStringLiteral("^  ") + QRegularExpression::escape(option) + "  +\\S");
+    if (std::none_of(lines.begin(), lines.end(), [&](const QString& line) { return named.match(line).hasMatch(); })) {
+      return QStringLiteral("no line for ") + option;
+    }
+  }
+  if (!help.contains(QLatin1String("zpx-updater --demo --list-models\n"))) return QStringLiteral("no usage line");
+  if (help.contains(QRegularExpression(QStringLiteral("%[1-9]")))) return QStringLiteral("a placeholder left");
+  return {};
+}
+
 
 // Reads the program's standard output until it has printed `line`; false when it ended first.
 bool waitForLine(QProcess& program, const QByteArray& line, QByteArray& seen) {
@@ -48,12 +112,102 @@ class ProgramExitTest : public QObject {
     QFETCH(QStringList, arguments);
     QFETCH(QString, problem);
     QProcess program;
+    program.setProcessEnvironment(withLocale(QStringLiteral("C.UTF-8")));
     program.start(QStringLiteral(ZPX_UPDATER), arguments);
     QVERIFY(program.waitForFinished(kRunTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 2);
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(err.contains(problem), qPrintable(err));
+  }
+
+  // Russian under a Russian locale, English under any other; made before
+  // any window, and with the same exit statuses and channels.
+  void helpSpeaksTheUsersLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("russian");
+    QTest::newRow("C") << "C.UTF-8" << false;
+    QTest::newRow("German") << "de_DE.UTF-8" << false;
+    QTest::newRow("Russian") << "ru_RU.UTF-8" << true;
+  }
+  void helpSpeaksTheUsersLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(bool, russian);
+    for (const QString& argument : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+      const Run help = run({argument}, locale);
+      QCOMPARE(help.status, 0);
+      QCOMPARE(help.err, QString());
+      QVERIFY2(helpFault(help.out).isEmpty(), qPrintable(helpFault(help.out) + "\n" + help.out));
+      QCOMPARE(hasCyrillic(help.out), russian);
+      QVERIFY(help.out.startsWith(russian ? QStringLiteral("Использование: zpx-updater [--demo")
+                                          : QStringLiteral("Usage: zpx-updater [--demo")));
+    }
+    // --version is the same in every language.
+    const Run version = run({QStringLiteral("--version")}, locale);
+    QCOMPARE(version.status, 0);
+    QVERIFY2(version.out.startsWith(QStringLiteral("zpx-updater ")) && !hasCyrillic(version.out),
+             qPrintable(version.out));
+  }
+
+  // A refused option: the problem on the first line after the program's
+  // name, then the usage, all on standard error and in the user's language;
+  // option names and the user's values as they were typed.
+  void refusedOptionsSpeakTheUsersLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("usageFollows");  // else the demo models follow
+    const QString en = QStringLiteral("C.UTF-8");
+    const QString ru = QStringLiteral("ru_RU.UTF-8");
+    QTest::newRow("en pace") << en << QStringList{"--demo", "--pace", "x"}
+                             << "--pace needs a number of 0 or more, e.g. 0.2" << true;
+    QTest::newRow("ru pace") << ru << QStringList{"--demo", "--pace", "x"}
+                             << "для --pace нужно число не меньше 0, например 0.2" << true;
+    QTest::newRow("en unknown") << en << QStringList{"--bogus"} << "unknown option --bogus" << true;
+    QTest::newRow("ru unknown") << ru << QStringList{"--bogus"} << "неизвестный параметр --bogus" << true;
+    QTest::newRow("en flag value") << en << QStringList{"--demo=1"} << "--demo takes no value" << true;
+    QTest::newRow("ru flag value") << ru << QStringList{"--demo=1"} << "--demo указывается без значения" << true;
+    QTest::newRow("ru no value") << ru << QStringList{"--demo", "--model"} << "для --model нужно указать значение"
+                                 << true;
+    QTest::newRow("ru model alone") << ru << QStringList{"--model", "X"} << "--model действует только вместе с --demo"
+                                    << true;
+    QTest::newRow("ru pace alone") << ru << QStringList{"--pace", "1"} << "--pace действует только вместе с --demo:"
+                                   << true;
+    QTest::newRow("en no demo model") << en << QStringList{"--demo", "--model", "NO %1 SUCH"}
+                                      << "no demo model \"NO %1 SUCH\"; the models are:" << false;
+    QTest::newRow("ru no demo model") << ru << QStringList{"--demo", "--model", "NO %1 SUCH"}
+                                      << "для демонстрации нет модели «NO %1 SUCH»" << false;
+    // Each reason the server's check gives, as a Russian sentence of its own.
+    QTest::newRow("ru scheme") << ru << QStringList{"--server", "ftp://update.test"}
+                               << "адрес «ftp://update.test» для --server не подходит: его схема «ftp» — не http и не https"
+                               << true;
+    QTest::newRow("ru no scheme") << ru << QStringList{"--probe-url", "probe.test"}
+                                  << "адрес «probe.test» для --probe-url не подходит: он не начинается с http://" << true;
+    QTest::newRow("ru blank") << ru << QStringList{"--server=http://update test"}
+                              << "не подходит: в нём есть пробел или управляющий символ" << true;
+    QTest::newRow("ru no host") << ru << QStringList{"--server", "http://:8080"} << "не подходит: в нём не указан хост"
+                                << true;
+  }
+  void refusedOptionsSpeakTheUsersLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    QFETCH(bool, usageFollows);
+    const bool russian = locale.startsWith(QLatin1String("ru"));
+    const Run refused = run(arguments, locale);
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(refused.out, QString());
+    const QString firstLine = refused.err.section(u'\n', 0, 0);
+    QVERIFY2(firstLine.startsWith(QStringLiteral("zpx-updater: ")) && firstLine.contains(problem),
+             qPrintable(refused.err));
+    QCOMPARE(hasCyrillic(firstLine), russian);
+    if (!usageFollows) {
+      QVERIFY2(refused.err.contains(QStringLiteral("\n  ")), qPrintable(refused.err));  // the models, one a line
+      return;
+    }
+    const QString usage = refused.err.section(QStringLiteral("\n\n"), 1);
+    QVERIFY2(helpFault(usage).isEmpty(), qPrintable(helpFault(usage) + "\n" + refused.err));
+    QCOMPARE(usage, run({QStringLiteral("--help")}, locale).out);
   }
 
   void aSignalEndsTheUpdateWithItsStatus_data() {

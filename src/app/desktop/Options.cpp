@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/desktop/Options.h"
 
+#include <QString>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
+#include "app/desktop/Translations.h"
 #include "server/ServerAccess.h"
 
 namespace zpx::desktop {
@@ -18,14 +22,72 @@ bool parsePace(const std::string& text, double& value) {
 }
 
 // A server address that cannot work is refused now, not as a missing connection later.
-std::optional<std::string> addressProblem(const std::string& option, const std::string& address) {
-  if (auto why = serverAddressProblem(address)) return option + " \"" + address + "\" cannot be used: " + *why;
-  return std::nullopt;
+// The server's reasons are English; each known one is a whole sentence of
+// the table, so it reads right in every language. Another one is shown as it came.
+std::optional<UserText> addressProblem(const std::string& option, const std::string& address) {
+  const std::optional<std::string> why = serverAddressProblem(address);
+  if (!why) return std::nullopt;
+  static constexpr struct {
+    std::string_view reason;
+    const char* id;
+  } kReasons[] = {
+      {"it holds a blank or a control character", "ui_option_address_blank"},
+      {"it does not start with http:// or https://", "ui_option_address_no_scheme"},
+      {"it names no host", "ui_option_address_no_host"},
+  };
+  for (const auto& known : kReasons) {
+    if (*why == known.reason) return UserText{known.id, {option, address}};
+  }
+  constexpr std::string_view kSchemeHead = "its scheme \"";
+  constexpr std::string_view kSchemeTail = "\" is neither http nor https";
+  if (why->size() > kSchemeHead.size() + kSchemeTail.size() && why->starts_with(kSchemeHead) &&
+      why->ends_with(kSchemeTail)) {
+    const std::string scheme = why->substr(kSchemeHead.size(), why->size() - kSchemeHead.size() - kSchemeTail.size());
+    return UserText{"ui_option_address_scheme", {option, address, scheme}};
+  }
+  return UserText{"ui_option_address", {option, address, *why}};
 }
+
+// "%1".."%9" replaced in one pass, so an argument holding "%2" stays as it is.
+QString filledIn(const QString& text, const std::vector<std::string>& arguments) {
+  QString filled;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      const auto n = static_cast<std::size_t>(text[i + 1].unicode() - u'1');
+      if (n < arguments.size()) {
+        filled += QString::fromStdString(arguments[n]);
+        ++i;
+        continue;
+      }
+    }
+    filled += c;
+  }
+  return filled;
+}
+
+constexpr qsizetype kHelpWidth = 80;
+constexpr qsizetype kOptionColumn = 19;  // where the options' texts start
+
+// The options --help lists, each with its entry.
+constexpr struct {
+  const char* names;
+  const char* id;
+} kHelpOptions[] = {
+    {"--demo", "ui_help_demo"},
+    {"--model NAME", "ui_help_model"},
+    {"--list-models", "ui_help_list_models"},
+    {"--pace FACTOR", "ui_help_pace"},
+    {"--server URL", "ui_help_server"},
+    {"--probe-url URL", "ui_help_probe_url"},
+    {"--no-cache", "ui_help_no_cache"},
+    {"-h, --help", "ui_help_help"},
+    {"--version", "ui_help_version"},
+};
 
 }  // namespace
 
-std::optional<std::string> parseOptions(const std::vector<std::string>& arguments, DesktopOptions& options) {
+std::optional<UserText> parseOptions(const std::vector<std::string>& arguments, DesktopOptions& options) {
   bool paceGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string argument = arguments[i];
@@ -36,23 +98,23 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
         argument.resize(equals);
       }
     }
-    auto value = [&](std::string& out) -> std::optional<std::string> {
+    auto value = [&](std::string& out) -> std::optional<UserText> {
       if (inlineValue) {
         out = *inlineValue;
       } else if (i + 1 < arguments.size()) {
         out = arguments[++i];
       } else {
-        return argument + " needs a value";
+        return UserText{"ui_option_needs_value", {argument}};
       }
-      if (out.empty()) return argument + " needs a value";
+      if (out.empty()) return UserText{"ui_option_needs_value", {argument}};
       return std::nullopt;
     };
-    auto flag = [&](bool& out) -> std::optional<std::string> {
-      if (inlineValue) return argument + " takes no value";
+    auto flag = [&](bool& out) -> std::optional<UserText> {
+      if (inlineValue) return UserText{"ui_option_takes_no_value", {argument}};
       out = true;
       return std::nullopt;
     };
-    std::optional<std::string> problem;
+    std::optional<UserText> problem;
     if (argument == "--demo") {
       problem = flag(options.demo);
     } else if (argument == "--model") {
@@ -62,7 +124,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
     } else if (argument == "--pace") {
       std::string text;
       problem = value(text);
-      if (!problem && !parsePace(text, options.pace)) problem = "--pace needs a number of 0 or more, e.g. 0.2";
+      if (!problem && !parsePace(text, options.pace)) problem = UserText{"ui_option_pace_number", {}};
       paceGiven = true;
     } else if (argument == "--server") {
       problem = value(options.server);
@@ -87,34 +149,61 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
     } else if (argument == "--version") {
       problem = flag(options.version);
     } else {
-      problem = "unknown option " + argument;
+      problem = UserText{"ui_option_unknown", {argument}};
     }
     if (problem) return problem;
   }
   while (!options.server.empty() && options.server.back() == '/') options.server.pop_back();
   if (options.help || options.version || options.listModels) return std::nullopt;
-  if (!options.demo && !options.model.empty()) return "--model needs --demo";
-  if (options.autorunFailure && !(options.demo && options.autorun)) return "--autorun-failure needs --demo --autorun";
-  if (!options.demo && paceGiven) return "--pace needs --demo: a real detector always gets the pauses it needs";
+  if (!options.demo && !options.model.empty()) return UserText{"ui_option_model_needs_demo", {}};
+  if (options.autorunFailure && !(options.demo && options.autorun)) {
+    return UserText{"ui_option_autorun_failure_needs", {}};
+  }
+  if (!options.demo && paceGiven) return UserText{"ui_option_pace_needs_demo", {}};
   return std::nullopt;
 }
 
-std::string usageText() {
-  return "Usage: zpx-updater [--demo [--model NAME] [--pace FACTOR]] [--server URL] [--probe-url URL]\n"
-         "       zpx-updater --demo --list-models\n"
-         "\n"
-         "Updates a ZPX detector connected over USB.\n"
-         "  --demo           run against a simulated detector and a built-in update server\n"
-         "  --model NAME     detector model of the demo (default: the first listed)\n"
-         "  --list-models    print the demo models, one per line, and exit\n"
-         "  --pace FACTOR    scale of the demo's pauses (1 = real time, 0 = none)\n"
-         "  --server URL     use another update server\n"
-         "  --probe-url URL  use another page to check the internet connection\n"
-         "  --no-cache       fetch every answer anew for each detector (by default the\n"
-         "                   answers for a model are reused for an hour while the\n"
-         "                   window is open)\n"
-         "  -h, --help       show this text and exit\n"
-         "  --version        show the version and exit\n";
+std::string problemText(const UserText& problem, const QTranslator* table) {
+  return filledIn(tableText(table, problem.id.c_str()), problem.arguments).toStdString();
+}
+
+std::string usageText(const QTranslator* table) {
+  // The usage lines: the forms after the heading, each form wrapped under its first piece.
+  const QString heading = tableText(table, "ui_help_usage") + u' ';
+  const QString program = QStringLiteral("zpx-updater ");
+  const QStringList forms[] = {
+      {QStringLiteral("[--demo [--model NAME] [--pace FACTOR]]"), QStringLiteral("[--server URL]"),
+       QStringLiteral("[--probe-url URL]")},
+      {QStringLiteral("--demo --list-models")},
+  };
+  QString text;
+  bool first = true;
+  for (const QStringList& pieces : forms) {
+    QString line = (first ? heading : QString(heading.size(), u' ')) + program;
+    const qsizetype indent = line.size();
+    first = false;
+    bool lineStart = true;
+    for (const QString& piece : pieces) {
+      if (!lineStart && line.size() + 1 + piece.size() > kHelpWidth) {
+        text += line + u'\n';
+        line = QString(indent, u' ');
+        lineStart = true;
+      }
+      if (!lineStart) line += u' ';
+      line += piece;
+      lineStart = false;
+    }
+    text += line + u'\n';
+  }
+  text += u'\n' + tableText(table, "ui_help_summary") + u'\n';
+  for (const auto& option : kHelpOptions) {
+    const QStringList lines = tableText(table, option.id).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QString names = i == 0 ? QStringLiteral("  ") + QLatin1String(option.names) : QString();
+      text += names.leftJustified(kOptionColumn - 2) + QStringLiteral("  ") + lines[i] + u'\n';
+    }
+  }
+  return text.toStdString();
 }
 
 }  // namespace zpx::desktop

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/UserText.h"
+
+class QTranslator;
+
 namespace zpx::desktop {
 
 struct DesktopOptions {
@@ -46,10 +50,20 @@ struct DesktopOptions {
 };
 
 // Parses the arguments after the program name. Returns the problem on a bad
-// command line, nothing when `options` was filled in.
-std::optional<std::string> parseOptions(const std::vector<std::string>& arguments, DesktopOptions& options);
+// command line (an entry of the string table and its arguments), nothing
+// when `options` was filled in.
+std::optional<UserText> parseOptions(const std::vector<std::string>& arguments, DesktopOptions& options);
 
-// The text of --help.
-std::string usageText();
+// The command line's texts come straight from `table` (Translations.h:
+// tableText), as they are printed before any application exists. Option
+// names, their values' names and the program's name stay as they are in
+// every language.
+
+// A problem of the command line in the table's language, as UTF-8.
+std::string problemText(const UserText& problem, const QTranslator* table);
+
+// The text of --help in the table's language, as UTF-8. The usage lines are
+// wrapped at 80 characters; the entries keep their own lines within that.
+std::string usageText(const QTranslator* table);
 
 }  // namespace zpx::desktop

@@ -13,6 +13,11 @@ std::unique_ptr<QTranslator> loadTranslations(const QLocale& locale) {
   return translator;
 }
 
+QString tableText(const QTranslator* table, const char* id) {
+  const QString text = table ? table->translate(nullptr, id) : QString();
+  return text.isEmpty() ? QString::fromLatin1(id) : text;
+}
+
 bool installTranslations(const QLocale& locale) {
   std::unique_ptr<QTranslator> translator = loadTranslations(locale);
   if (!translator) return false;

@@ -117,14 +117,18 @@ void logLine(const std::string& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The command line's texts in the window's language, read from its table
+  // directly: --help and a refused option make no application, nor a window.
+  const std::unique_ptr<QTranslator> texts = zpx::desktop::loadTranslations(QLocale::system());
   zpx::desktop::DesktopOptions options;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (const auto problem = zpx::desktop::parseOptions(arguments, options)) {
-    std::fprintf(stderr, "zpx-updater: %s\n\n%s", problem->c_str(), zpx::desktop::usageText().c_str());
+    std::fprintf(stderr, "zpx-updater: %s\n\n%s", zpx::desktop::problemText(*problem, texts.get()).c_str(),
+                 zpx::desktop::usageText(texts.get()).c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(zpx::desktop::usageText().c_str(), stdout);
+    std::fputs(zpx::desktop::usageText(texts.get()).c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -137,7 +141,8 @@ int main(int argc, char* argv[]) {
   }
   const std::string model = options.model.empty() ? zpx::sim::demoModels().front().name : options.model;
   if (options.demo && !zpx::sim::findDemoModel(model)) {
-    std::fprintf(stderr, "zpx-updater: no demo model \"%s\"; the models are:\n", model.c_str());
+    const zpx::UserText problem{"ui_option_no_demo_model", {model}};
+    std::fprintf(stderr, "zpx-updater: %s\n", zpx::desktop::problemText(problem, texts.get()).c_str());
     for (const auto& known : zpx::sim::demoModels()) std::fprintf(stderr, "  %s\n", known.name.c_str());
     return 2;
   }

@@ -228,6 +228,106 @@
         <source>ZPX Updater</source>
         <translation>ZPX Updater</translation>
     </message>
+    <message id="ui_help_usage">
+        <source>Usage:</source>
+        <translation>Usage:</translation>
+    </message>
+    <message id="ui_help_summary">
+        <source>Updates a ZPX detector connected over USB.</source>
+        <translation>Updates a ZPX detector connected over USB.</translation>
+    </message>
+    <message id="ui_help_demo">
+        <source>run against a simulated detector and a built-in update server</source>
+        <translation>run against a simulated detector and a built-in update server</translation>
+    </message>
+    <message id="ui_help_model">
+        <source>detector model of the demo (default: the first listed)</source>
+        <translation>detector model of the demo (default: the first listed)</translation>
+    </message>
+    <message id="ui_help_list_models">
+        <source>print the demo models, one per line, and exit</source>
+        <translation>print the demo models, one per line, and exit</translation>
+    </message>
+    <message id="ui_help_pace">
+        <source>scale of the demo's pauses (1 = real time, 0 = none)</source>
+        <translation>scale of the demo's pauses (1 = real time, 0 = none)</translation>
+    </message>
+    <message id="ui_help_server">
+        <source>use another update server</source>
+        <translation>use another update server</translation>
+    </message>
+    <message id="ui_help_probe_url">
+        <source>use another page to check the internet connection</source>
+        <translation>use another page to check the internet connection</translation>
+    </message>
+    <message id="ui_help_no_cache">
+        <source>fetch every answer anew for each detector (by default the
+answers for a model are reused for an hour while the
+window is open)</source>
+        <translation>fetch every answer anew for each detector (by default the
+answers for a model are reused for an hour while the
+window is open)</translation>
+    </message>
+    <message id="ui_help_help">
+        <source>show this text and exit</source>
+        <translation>show this text and exit</translation>
+    </message>
+    <message id="ui_help_version">
+        <source>show the version and exit</source>
+        <translation>show the version and exit</translation>
+    </message>
+    <message id="ui_option_needs_value">
+        <source>%1 needs a value</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message id="ui_option_takes_no_value">
+        <source>%1 takes no value</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message id="ui_option_unknown">
+        <source>unknown option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message id="ui_option_pace_number">
+        <source>--pace needs a number of 0 or more, e.g. 0.2</source>
+        <translation>--pace needs a number of 0 or more, e.g. 0.2</translation>
+    </message>
+    <message id="ui_option_model_needs_demo">
+        <source>--model needs --demo</source>
+        <translation>--model needs --demo</translation>
+    </message>
+    <message id="ui_option_autorun_failure_needs">
+        <source>--autorun-failure needs --demo --autorun</source>
+        <translation>--autorun-failure needs --demo --autorun</translation>
+    </message>
+    <message id="ui_option_pace_needs_demo">
+        <source>--pace needs --demo: a real detector always gets the pauses it needs</source>
+        <translation>--pace needs --demo: a real detector always gets the pauses it needs</translation>
+    </message>
+    <message id="ui_option_address_blank">
+        <source>%1 "%2" cannot be used: it holds a blank or a control character</source>
+        <translation>%1 "%2" cannot be used: it holds a blank or a control character</translation>
+    </message>
+    <message id="ui_option_address_no_scheme">
+        <source>%1 "%2" cannot be used: it does not start with http:// or https://</source>
+        <translation>%1 "%2" cannot be used: it does not start with http:// or https://</translation>
+    </message>
+    <message id="ui_option_address_scheme">
+        <source>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</source>
+        <translation>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</translation>
+    </message>
+    <message id="ui_option_address_no_host">
+        <source>%1 "%2" cannot be used: it names no host</source>
+        <translation>%1 "%2" cannot be used: it names no host</translation>
+    </message>
+    <message id="ui_option_address">
+        <source>%1 "%2" cannot be used: %3</source>
+        <translation>%1 "%2" cannot be used: %3</translation>
+    </message>
+    <message id="ui_option_no_demo_model">
+        <source>no demo model "%1"; the models are:</source>
+        <translation>no demo model "%1"; the models are:</translation>
+    </message>
     <message id="ui_fail_no_internet">
         <source>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</source>
         <translation>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</translation>

@@ -228,6 +228,109 @@
         <source>ZPX Updater</source>
         <translation>Обновление ZPX</translation>
     </message>
+    <message id="ui_help_usage">
+        <source>Usage:</source>
+        <translation>Использование:</translation>
+    </message>
+    <message id="ui_help_summary">
+        <source>Updates a ZPX detector connected over USB.</source>
+        <translation>Обновляет детектор ZPX, подключённый по USB.</translation>
+    </message>
+    <message id="ui_help_demo">
+        <source>run against a simulated detector and a built-in update server</source>
+        <translation>работать с имитацией детектора и встроенным сервером
+обновлений</translation>
+    </message>
+    <message id="ui_help_model">
+        <source>detector model of the demo (default: the first listed)</source>
+        <translation>модель детектора для демонстрации (по умолчанию первая
+в списке)</translation>
+    </message>
+    <message id="ui_help_list_models">
+        <source>print the demo models, one per line, and exit</source>
+        <translation>вывести модели для демонстрации по одной в строке и выйти</translation>
+    </message>
+    <message id="ui_help_pace">
+        <source>scale of the demo's pauses (1 = real time, 0 = none)</source>
+        <translation>множитель пауз в демонстрации (1 — обычные паузы,
+0 — без пауз)</translation>
+    </message>
+    <message id="ui_help_server">
+        <source>use another update server</source>
+        <translation>использовать другой сервер обновлений</translation>
+    </message>
+    <message id="ui_help_probe_url">
+        <source>use another page to check the internet connection</source>
+        <translation>проверять подключение к интернету по другой странице</translation>
+    </message>
+    <message id="ui_help_no_cache">
+        <source>fetch every answer anew for each detector (by default the
+answers for a model are reused for an hour while the
+window is open)</source>
+        <translation>запрашивать все ответы заново для каждого детектора
+(по умолчанию, пока окно открыто, ответы для модели
+используются повторно в течение часа)</translation>
+    </message>
+    <message id="ui_help_help">
+        <source>show this text and exit</source>
+        <translation>показать эту справку и выйти</translation>
+    </message>
+    <message id="ui_help_version">
+        <source>show the version and exit</source>
+        <translation>показать версию и выйти</translation>
+    </message>
+    <message id="ui_option_needs_value">
+        <source>%1 needs a value</source>
+        <translation>для %1 нужно указать значение</translation>
+    </message>
+    <message id="ui_option_takes_no_value">
+        <source>%1 takes no value</source>
+        <translation>%1 указывается без значения</translation>
+    </message>
+    <message id="ui_option_unknown">
+        <source>unknown option %1</source>
+        <translation>неизвестный параметр %1</translation>
+    </message>
+    <message id="ui_option_pace_number">
+        <source>--pace needs a number of 0 or more, e.g. 0.2</source>
+        <translation>для --pace нужно число не меньше 0, например 0.2</translation>
+    </message>
+    <message id="ui_option_model_needs_demo">
+        <source>--model needs --demo</source>
+        <translation>--model действует только вместе с --demo</translation>
+    </message>
+    <message id="ui_option_autorun_failure_needs">
+        <source>--autorun-failure needs --demo --autorun</source>
+        <translation>--autorun-failure действует только вместе с --demo --autorun</translation>
+    </message>
+    <message id="ui_option_pace_needs_demo">
+        <source>--pace needs --demo: a real detector always gets the pauses it needs</source>
+        <translation>--pace действует только вместе с --demo: настоящему детектору всегда нужны его обычные паузы</translation>
+    </message>
+    <message id="ui_option_address_blank">
+        <source>%1 "%2" cannot be used: it holds a blank or a control character</source>
+        <translation>адрес «%2» для %1 не подходит: в нём есть пробел или управляющий символ</translation>
+    </message>
+    <message id="ui_option_address_no_scheme">
+        <source>%1 "%2" cannot be used: it does not start with http:// or https://</source>
+        <translation>адрес «%2» для %1 не подходит: он не начинается с http:// или https://</translation>
+    </message>
+    <message id="ui_option_address_scheme">
+        <source>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</source>
+        <translation>адрес «%2» для %1 не подходит: его схема «%3» — не http и не https</translation>
+    </message>
+    <message id="ui_option_address_no_host">
+        <source>%1 "%2" cannot be used: it names no host</source>
+        <translation>адрес «%2» для %1 не подходит: в нём не указан хост</translation>
+    </message>
+    <message id="ui_option_address">
+        <source>%1 "%2" cannot be used: %3</source>
+        <translation>адрес «%2» для %1 не подходит: %3</translation>
+    </message>
+    <message id="ui_option_no_demo_model">
+        <source>no demo model "%1"; the models are:</source>
+        <translation>для демонстрации нет модели «%1»; есть такие модели:</translation>
+    </message>
     <message id="ui_fail_no_internet">
         <source>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</source>
         <translation>Нет подключения к интернету. Подключите компьютер к интернету, затем отключите детектор, чтобы начать заново.</translation>
