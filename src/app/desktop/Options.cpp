@@ -22,30 +22,16 @@ bool parsePace(const std::string& text, double& value) {
 }
 
 // A server address that cannot work is refused now, not as a missing connection later.
-// The server's reasons are English; each known one is a whole sentence of
-// the table, so it reads right in every language. Another one is shown as it came.
 std::optional<UserText> addressProblem(const std::string& option, const std::string& address) {
-  const std::optional<std::string> why = serverAddressProblem(address);
-  if (!why) return std::nullopt;
-  static constexpr struct {
-    std::string_view reason;
-    const char* id;
-  } kReasons[] = {
-      {"it holds a blank or a control character", "ui_option_address_blank"},
-      {"it does not start with http:// or https://", "ui_option_address_no_scheme"},
-      {"it names no host", "ui_option_address_no_host"},
-  };
-  for (const auto& known : kReasons) {
-    if (*why == known.reason) return UserText{known.id, {option, address}};
+  const std::optional<AddressFault> fault = serverAddressFault(address);
+  if (!fault) return std::nullopt;
+  switch (fault->kind) {
+    case AddressFault::Kind::Blank: return UserText{"ui_option_address_blank", {option, address}};
+    case AddressFault::Kind::NoScheme: return UserText{"ui_option_address_no_scheme", {option, address}};
+    case AddressFault::Kind::OtherScheme: return UserText{"ui_option_address_scheme", {option, address, fault->scheme}};
+    case AddressFault::Kind::NoHost: break;
   }
-  constexpr std::string_view kSchemeHead = "its scheme \"";
-  constexpr std::string_view kSchemeTail = "\" is neither http nor https";
-  if (why->size() > kSchemeHead.size() + kSchemeTail.size() && why->starts_with(kSchemeHead) &&
-      why->ends_with(kSchemeTail)) {
-    const std::string scheme = why->substr(kSchemeHead.size(), why->size() - kSchemeHead.size() - kSchemeTail.size());
-    return UserText{"ui_option_address_scheme", {option, address, scheme}};
-  }
-  return UserText{"ui_option_address", {option, address, *why}};
+  return UserText{"ui_option_address_no_host", {option, address}};
 }
 
 // "%1".."%9" replaced in one pass, so an argument holding "%2" stays as it is.

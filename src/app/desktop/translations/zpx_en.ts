@@ -320,10 +320,6 @@ window is open)</translation>
         <source>%1 "%2" cannot be used: it names no host</source>
         <translation>%1 "%2" cannot be used: it names no host</translation>
     </message>
-    <message id="ui_option_address">
-        <source>%1 "%2" cannot be used: %3</source>
-        <translation>%1 "%2" cannot be used: %3</translation>
-    </message>
     <message id="ui_option_no_demo_model">
         <source>no demo model "%1"; the models are:</source>
         <translation>no demo model "%1"; the models are:</translation>

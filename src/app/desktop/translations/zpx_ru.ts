@@ -323,10 +323,6 @@ window is open)</source>
         <source>%1 "%2" cannot be used: it names no host</source>
         <translation>адрес «%2» для %1 не подходит: в нём не указан хост</translation>
     </message>
-    <message id="ui_option_address">
-        <source>%1 "%2" cannot be used: %3</source>
-        <translation>адрес «%2» для %1 не подходит: %3</translation>
-    </message>
     <message id="ui_option_no_demo_model">
         <source>no demo model "%1"; the models are:</source>
         <translation>для демонстрации нет модели «%1»; есть такие модели:</translation>
