@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "DesktopTestSupport.h"
 #include "HoldPacer.h"
@@ -21,6 +23,34 @@ using namespace zpx::desktop;
 using namespace zpx::desktop::testing;
 
 namespace {
+
+// Holds Connect's worker at its plan, the moment after Download was enabled,
+// until let go.
+class PlanGate : public UpdateObserver {
+ public:
+  void onEvent(const UpdateEvent& event) override {
+    if (!std::holds_alternative<PlanReady>(event)) return;
+    std::unique_lock lock(mutex_);
+    if (passed_) return;
+    held_ = true;
+    changed_.wait(lock, [&] { return open_; });
+    passed_ = true;
+  }
+  bool held() {
+    std::lock_guard lock(mutex_);
+    return held_;
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false, open_ = false, passed_ = false;
+};
 
 // Counts what the guard asks of the lock.
 struct CountingInhibitor : SleepInhibitor {
@@ -80,11 +110,12 @@ class GuardTest : public QObject {
 
   Ui::Main& ui() { return window_->ui(); }
 
-  void openWindow(const std::string& model) {
+  void openWindow(const std::string& model, std::shared_ptr<UpdateObserver> observer = nullptr) {
     window_.reset();
     demo_ = sim::DemoEnvironment::start(model);
     QVERIFY(demo_);
     AppEnvironment environment = demoEnvironment(*demo_);
+    if (observer) environment.observers.push_back(observer);
     pacer_ = std::make_shared<HoldPacer>();
     environment.pacer = pacer_;
     window_ = std::make_unique<MainWindow>(std::move(environment));
@@ -331,6 +362,21 @@ class GuardTest : public QObject {
     QVERIFY(window_->isVisible());
     // Nothing written any more: closing needs no question.
     QVERIFY(window_->close());
+  }
+
+  // Download is enabled a moment before Connect's worker ends: a press then
+  // is carried out once it has, not lost.
+  void downloadPressedWhileConnectEndsIsKept() {
+    auto gate = std::make_shared<PlanGate>();
+    openWindow("4820LX", gate);
+    click(ui().btn_connect);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->held(), kRunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ui().btn_download->isEnabled(), kRunTimeoutMs);
+    QVERIFY(window_->controller().busy());
+    click(ui().btn_download);
+    QVERIFY(!window_->surface().currentSheet());
+    gate->open();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->surface().currentSheet(), kRunTimeoutMs);
   }
 
   // A slow server: each large answer is shown as it comes, and gone once it is in.

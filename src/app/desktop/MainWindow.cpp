@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/desktop/MainWindow.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QCloseEvent>
@@ -67,8 +69,9 @@ MainWindow::MainWindow(AppEnvironment environment, QWidget* parent)
     return databaseCaption(*record);
   });
   connect(ui_->btn_connect, &QPushButton::clicked, this, [this] { controller_->btn_Start(); });
-  connect(ui_->btn_download, &QPushButton::clicked, this, [this] {
-    if (confirmChangedImages(this, controller_->plan())) controller_->btn_DownloadStart();
+  connect(ui_->btn_download, &QPushButton::clicked, this, &MainWindow::requestDownload);
+  connect(this, &MainWindow::connectFinished, this, [this](bool ok) {
+    if (std::exchange(downloadPending_, false) && ok) requestDownload();
   });
   // After the buttons' own actions: its Connect handler runs after the controller's.
   wayForward_ = new WayForward(*ui_, *surface_, *controller_, attacher, serverAddress, this);
@@ -154,6 +157,16 @@ void MainWindow::makeAccessible() {
   setTabOrder(ui_->checkbox_gui_audio, wayForward_->detailsButton());
   setTabOrder(wayForward_->detailsButton(), ui_->btn_connect);
   setTabOrder(ui_->btn_connect, ui_->btn_download);
+}
+
+void MainWindow::requestDownload() {
+  // The button is enabled a moment before Connect's worker ends, and the
+  // controller takes no Download until it has: a press in between is kept.
+  if (controller_->busy()) {
+    downloadPending_ = true;
+    return;
+  }
+  if (confirmChangedImages(this, controller_->plan())) controller_->btn_DownloadStart();
 }
 
 void MainWindow::shutdown() {

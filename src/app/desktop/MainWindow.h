@@ -68,6 +68,8 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Download pressed: carried out now, or once Connect's worker has ended.
+  void requestDownload();
   void applyLook();
   // Names, mnemonics, Return on buttons, the status region and the Tab order.
   void makeAccessible();
@@ -85,6 +87,7 @@ class MainWindow : public QMainWindow {
   ReceivedLine* received_ = nullptr;
   WriteGuard* guard_ = nullptr;
   bool downloadHeldBack_ = false;  // Download disabled because the plan is refused
+  bool downloadPending_ = false;   // Download pressed while Connect's worker was ending
   Announcer* announcer_ = nullptr;
 };
 
