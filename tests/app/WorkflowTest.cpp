@@ -1342,6 +1342,24 @@ TEST(Shutdown, DuringTheDeviceWaitReturns) {
   h.vc->shutdown();  // idempotent
 }
 
+// Controllers that share an attacher (a window opened anew, a test after
+// another): once one shut down and cancelled it, the next one's Connect ends
+// as a failure instead of waiting for a device that can no longer come.
+TEST(Shutdown, AConnectOverACancelledAttacherEndsInsteadOfHanging) {
+  Harness first("4820LX");
+  first.makeController();
+  ASSERT_TRUE(first.connect());
+  first.vc->shutdown();
+
+  Harness second("4820LX");
+  second.makeController(first.demo->attacher());
+  EXPECT_FALSE(second.connect());
+  EXPECT_FALSE(second.vc->busy());
+  const auto finished = second.observer->all<WorkflowFinished>();
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].failure.category, FailureCategory::DeviceDisconnected);
+}
+
 TEST(Shutdown, DuringADownloadReturns) {
   Harness h("2600RD");
   auto gate = std::make_shared<GatePacer>(h.events);

@@ -46,13 +46,10 @@ void ConnectWorkflow::runStages(std::shared_ptr<ConnectedTargetInfo>& record, bo
        "16", 5.0, {}},
       {ConnectStage::DeviceLink,
        [&] {
-         // The set-up above already waited for the device, so this poll normally
-         // succeeds at once; the short real sleep keeps it from spinning otherwise.
-         while (!transport->Check_UsbConnection()) {
-           c_.checkStop();
-           c_.pollPacer.pause(0.05);
-         }
-         return true;
+         // The set-up waited until the device was there; without it that wait
+         // was ended from outside (an attacher another controller cancelled),
+         // and nothing would ever attach it: polling on would hang.
+         return transport->Check_UsbConnection();
        },
        "", 0, {}},
       {ConnectStage::Record,

@@ -25,10 +25,9 @@ ViewController::ViewController(WindowSurface& surface, AppEnvironment environmen
       environment_(std::move(environment)),
       presentation_(surface),
       pacer_(environment_.pacer, stop_),
-      pollPacer_(1.0),
       answers_(std::make_shared<AnswerProgressRelay>(
           [this](const AnswerProgress& progress) { context_.report(progress); }, [this] { return context_.now(); })),
-      context_{surface_, environment_, presentation_, stop_, pacer_, pollPacer_, services_, observers_, *answers_} {
+      context_{surface_, environment_, presentation_, stop_, pacer_, services_, observers_, *answers_} {
   for (const auto& observer : environment_.observers) observers_.add(observer);
   if (environment_.server.fetch) {
     environment_.server.fetch->setProgressObserver(
@@ -83,7 +82,6 @@ void ViewController::shutdown() {
   if (environment_.server.fetch) environment_.server.fetch->cancel();
   if (auto transport = services_.get(services_.massStorageController)) transport->cancel();
   if (auto sleeper = std::dynamic_pointer_cast<SleepPacer>(environment_.pacer)) sleeper->interrupt();
-  pollPacer_.interrupt();
   for (;;) {
     std::vector<std::thread> workers;
     {

@@ -140,7 +140,6 @@ class ViewController : public SelectDelegate {
   Presentation presentation_;
   std::atomic<bool> stop_{false};
   GatedPacer pacer_;
-  SleepPacer pollPacer_;  // between polls of the device link
   std::atomic<int> running_{0};
   WorkflowServices services_;
   ObserverList observers_;

@@ -89,7 +89,6 @@ struct WorkflowContext {
   Presentation& presentation;
   const std::atomic<bool>& stop;
   Pacer& pacer;           // gated by stop
-  SleepPacer& pollPacer;  // between polls of the device link
   WorkflowServices& services;
   const ObserverList& observers;
   AnswerProgressRelay& answers;  // told which Connect stage runs
