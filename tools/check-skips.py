@@ -17,10 +17,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 # (ctest test name, skip line pattern, when it is allowed)
-ALLOWED = [
-    # Root opens any device file, so an unreadable one cannot be shown.
-    (r"^usb_libusb_tests$", r"UnreadableDeviceIsReportedAndTheWaitGoesOn", lambda: os.geteuid() == 0),
-]
+ALLOWED = []
 
 MARKERS = re.compile(r"^\[  SKIPPED \] .*$|^SKIP   : .*$", re.MULTILINE)
 SUMMARY = re.compile(r"^\[  SKIPPED \] \d+ tests?, listed below")

@@ -3,12 +3,17 @@
 // by the simulated device.
 #include <gtest/gtest.h>
 #include <libusb.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <thread>
 
 #include "EmulatedBus.h"
@@ -154,8 +159,48 @@ TEST_P(LibusbLinkTest, OfTwoMatchingDevicesTheLastOpenedIsKept) {
   EXPECT_EQ((kept == 2 ? second : first)->transactions().size(), 0u);
 }
 
+// File permissions do not stop root: run as root (as CI does), this test
+// runs itself again in a process of the unprivileged "nobody" user, which
+// makes an emulated bus of its own. The binary is executed through a
+// descriptor opened while still root, so the build folder's permissions do
+// not matter.
+bool rerunAsNobody() {
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) {
+    ADD_FAILURE() << "no user 'nobody' to run as";
+    return false;
+  }
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  const int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (self < 0) {
+    ADD_FAILURE() << "cannot open /proc/self/exe";
+    return false;
+  }
+  std::cout.flush();
+  const pid_t child = fork();
+  if (child == 0) {
+    char* const argv[] = {const_cast<char*>("usb_libusb_tests"), const_cast<char*>(filter.c_str()), nullptr};
+    if (chdir("/") == 0 && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0) {
+      fexecve(self, argv, environ);
+    }
+    _exit(127);
+  }
+  close(self);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "cannot run the test as nobody";
+    return false;
+  }
+  EXPECT_TRUE(WIFEXITED(status)) << "the run as nobody ended by signal " << WTERMSIG(status);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_P(LibusbLinkTest, UnreadableDeviceIsReportedAndTheWaitGoesOn) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+  if (geteuid() == 0) {
+    EXPECT_TRUE(rerunAsNobody()) << "the run as nobody failed (its output is above)";
+    return;
+  }
   // umockdev's preload keeps a slot for every failed open of a device file
   // (at most 50 per process), so this test keeps failed opens few.
   bus.plugIn(2, 0x0200, device);
