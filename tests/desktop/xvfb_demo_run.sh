@@ -11,7 +11,7 @@
 set -u
 app=$1
 artifacts=$2
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed"; exit 77; }
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb not installed"; exit 77; }
 command -v import >/dev/null 2>&1 || { echo "ImageMagick import not installed"; exit 77; }
 mkdir -p "$artifacts"
 shot="$artifacts/xvfb-demo-complete.png"
@@ -63,7 +63,16 @@ echo "zpx-updater exit status $status"
 [ "$status" -eq 143 ] || result=1
 exit $result
 '
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c "$inner" sh "$app" "$shot" "$artifacts" "$again" "$details"
+# Xvfb picks a free display itself and writes its number once it accepts
+# connections, so runs beside other X tests never take the same one.
+displaypipe="$artifacts/display"
+rm -f "$displaypipe" && mkfifo "$displaypipe"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displaypipe" 2>"$artifacts/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
+read -r number <"$displaypipe"
+[ -n "$number" ] || { echo "Xvfb did not start"; cat "$artifacts/xvfb.log"; exit 1; }
+DISPLAY=:$number sh -c "$inner" sh "$app" "$shot" "$artifacts" "$again" "$details"
 result=$?
 [ $result -eq 0 ] || { echo "demo run did not go from complete back to Ready and on to the Details cleanly"; exit 1; }
 for picture in "$shot" "$again" "$details"; do
