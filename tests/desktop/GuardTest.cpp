@@ -13,6 +13,7 @@
 #include "DesktopTestSupport.h"
 #include "HoldPacer.h"
 #include "app/desktop/EventBridge.h"
+#include "app/desktop/Accessibility.h"
 #include "app/desktop/PlanPanel.h"
 #include "app/desktop/ReceivedLine.h"
 #include "app/desktop/SelectionSheet.h"
@@ -331,7 +332,15 @@ class GuardTest : public QObject {
     QVERIFY(question);
     QTRY_VERIFY(question->isVisible());
     QCOMPARE(question->text(), text("ui_guard_close_question"));
-    QCOMPARE(window_->guard().closeAnywayButton()->text(), text("ui_guard_close_anyway"));
+    QCOMPARE(withoutMnemonic(window_->guard().closeAnywayButton()->text()), text("ui_guard_close_anyway"));
+    // Answered from the keyboard: each answer has its Alt letter.
+    const QString keep = window_->guard().keepUpdatingButton()->text();
+    const QString close = window_->guard().closeAnywayButton()->text();
+    QVERIFY(keep.contains(QLatin1Char('&')) && close.contains(QLatin1Char('&')));
+    const QChar letter = keep.at(keep.indexOf(QLatin1Char('&')) + 1).toUpper();
+    QVERIFY(letter != close.at(close.indexOf(QLatin1Char('&')) + 1).toUpper());
+    const QKeyCombination altLetter(Qt::AltModifier, static_cast<Qt::Key>(letter.unicode()));
+    QCOMPARE(window_->guard().keepUpdatingButton()->shortcut(), QKeySequence(altLetter));
     click(window_->guard().keepUpdatingButton());
     QTRY_VERIFY(!window_->guard().question());
     QVERIFY(window_->isVisible());

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/desktop/Accessibility.h"
 #include "app/desktop/PlanPanel.h"
 
 namespace zpx::desktop {
@@ -100,6 +101,9 @@ bool WriteGuard::allowClose() {
   box->setWindowModality(Qt::WindowModal);
   closeAnyway_ = box->addButton(qtTrId("ui_guard_close_anyway"), QMessageBox::DestructiveRole);
   keepUpdating_ = box->addButton(qtTrId("ui_guard_keep_updating"), QMessageBox::RejectRole);
+  // Alt letters, the safe answer choosing first.
+  QString taken;
+  assignMnemonics({keepUpdating_.data(), closeAnyway_.data()}, taken);
   box->setDefaultButton(keepUpdating_);
   box->setEscapeButton(keepUpdating_);
   connect(box, &QMessageBox::buttonClicked, this, [this](QAbstractButton* button) {

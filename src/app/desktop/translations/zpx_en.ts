@@ -184,10 +184,6 @@
         <source>the device could not be opened</source>
         <translation>the device could not be opened</translation>
     </message>
-    <message id="core_error_code">
-        <source>Error_Code_%1</source>
-        <translation>Error_Code_%1</translation>
-    </message>
     <message id="ui_sheet_title">
         <source>Choose countries</source>
         <translation>Choose countries</translation>
@@ -323,38 +319,6 @@ window is open)</translation>
     <message id="ui_option_no_demo_model">
         <source>no demo model "%1"; the models are:</source>
         <translation>no demo model "%1"; the models are:</translation>
-    </message>
-    <message id="ui_fail_no_internet">
-        <source>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</source>
-        <translation>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</translation>
-    </message>
-    <message id="ui_fail_server">
-        <source>The update server does not answer. Try again later: unplug the detector to start again.</source>
-        <translation>The update server does not answer. Try again later: unplug the detector to start again.</translation>
-    </message>
-    <message id="ui_fail_disconnected">
-        <source>The detector was disconnected. Plug it in and press Connect.</source>
-        <translation>The detector was disconnected. Plug it in and press Connect.</translation>
-    </message>
-    <message id="ui_fail_not_recognized">
-        <source>The device did not answer as a ZPX detector. Unplug it and plug in the detector again.</source>
-        <translation>The device did not answer as a ZPX detector. Unplug it and plug in the detector again.</translation>
-    </message>
-    <message id="ui_fail_write_rejected">
-        <source>The detector did not accept the update. Unplug it, plug it in again and press Connect to retry.</source>
-        <translation>The detector did not accept the update. Unplug it, plug it in again and press Connect to retry.</translation>
-    </message>
-    <message id="ui_fail_no_permission">
-        <source>No permission to open the detector. Install the package's udev rule, then unplug the detector and plug it in again.</source>
-        <translation>No permission to open the detector. Install the package's udev rule, then unplug the detector and plug it in again.</translation>
-    </message>
-    <message id="ui_fail_selection">
-        <source>The chosen countries could not be prepared for the detector. Unplug it to start again and choose fewer.</source>
-        <translation>The chosen countries could not be prepared for the detector. Unplug it to start again and choose fewer.</translation>
-    </message>
-    <message id="ui_fail_internal">
-        <source>The update stopped because of an error in the updater. Unplug the detector to start again.</source>
-        <translation>The update stopped because of an error in the updater. Unplug the detector to start again.</translation>
     </message>
     <message id="ui_details">
         <source>Details…</source>
@@ -1312,10 +1276,6 @@ the detector is updated again.</translation>
     <message id="cli_interrupted_cut">
         <source>stopped while writing %1. The detector may not work until it is updated again: connect it and run zpx-update again.</source>
         <translation>stopped while writing %1. The detector may not work until it is updated again: connect it and run zpx-update again.</translation>
-    </message>
-    <message id="ui_fail_detector_busy">
-        <source>Another program is writing this detector. Wait until it has finished, then connect again.</source>
-        <translation>Another program is writing this detector. Wait until it has finished, then connect again.</translation>
     </message>
     <message id="cli_no_sleep_inhibitor">
         <source>the system is not kept from sleeping during the write: %1</source>

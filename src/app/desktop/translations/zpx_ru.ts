@@ -184,10 +184,6 @@
         <source>the device could not be opened</source>
         <translation>Не удалось открыть детектор</translation>
     </message>
-    <message id="core_error_code">
-        <source>Error_Code_%1</source>
-        <translation>Код ошибки %1</translation>
-    </message>
     <message id="ui_sheet_title">
         <source>Choose countries</source>
         <translation>Выбор стран</translation>
@@ -326,38 +322,6 @@ window is open)</source>
     <message id="ui_option_no_demo_model">
         <source>no demo model "%1"; the models are:</source>
         <translation>для демонстрации нет модели «%1»; есть такие модели:</translation>
-    </message>
-    <message id="ui_fail_no_internet">
-        <source>No internet connection. Connect this computer to the internet, then unplug the detector to start again.</source>
-        <translation>Нет подключения к интернету. Подключите компьютер к интернету, затем отключите детектор, чтобы начать заново.</translation>
-    </message>
-    <message id="ui_fail_server">
-        <source>The update server does not answer. Try again later: unplug the detector to start again.</source>
-        <translation>Сервер обновлений не отвечает. Попробуйте позже: отключите детектор, чтобы начать заново.</translation>
-    </message>
-    <message id="ui_fail_disconnected">
-        <source>The detector was disconnected. Plug it in and press Connect.</source>
-        <translation>Детектор был отключён. Подключите его и нажмите «Подключить».</translation>
-    </message>
-    <message id="ui_fail_not_recognized">
-        <source>The device did not answer as a ZPX detector. Unplug it and plug in the detector again.</source>
-        <translation>Устройство не ответило как детектор ZPX. Отключите его и подключите детектор снова.</translation>
-    </message>
-    <message id="ui_fail_write_rejected">
-        <source>The detector did not accept the update. Unplug it, plug it in again and press Connect to retry.</source>
-        <translation>Детектор не принял обновление. Отключите его, подключите снова и нажмите «Подключить», чтобы повторить.</translation>
-    </message>
-    <message id="ui_fail_no_permission">
-        <source>No permission to open the detector. Install the package's udev rule, then unplug the detector and plug it in again.</source>
-        <translation>Нет прав на доступ к детектору. Установите правило доступа к устройству из пакета программы, затем отключите и снова подключите детектор.</translation>
-    </message>
-    <message id="ui_fail_selection">
-        <source>The chosen countries could not be prepared for the detector. Unplug it to start again and choose fewer.</source>
-        <translation>Не удалось подготовить выбранные страны для детектора. Отключите его, чтобы начать заново, и выберите меньше стран.</translation>
-    </message>
-    <message id="ui_fail_internal">
-        <source>The update stopped because of an error in the updater. Unplug the detector to start again.</source>
-        <translation>Обновление прервано из-за ошибки в программе. Отключите детектор, чтобы начать заново.</translation>
     </message>
     <message id="ui_details">
         <source>Details…</source>
@@ -1326,10 +1290,6 @@ the detector is updated again.</source>
     <message id="cli_interrupted_cut">
         <source>stopped while writing %1. The detector may not work until it is updated again: connect it and run zpx-update again.</source>
         <translation>остановлено во время записи %1. Детектор может не работать, пока его не обновят снова: подключите его и снова запустите zpx-update.</translation>
-    </message>
-    <message id="ui_fail_detector_busy">
-        <source>Another program is writing this detector. Wait until it has finished, then connect again.</source>
-        <translation>Другая программа уже записывает этот детектор. Дождитесь окончания и подключитесь снова.</translation>
     </message>
     <message id="cli_no_sleep_inhibitor">
         <source>the system is not kept from sleeping during the write: %1</source>
