@@ -16,6 +16,22 @@
 
 namespace zpx {
 
+// What keeps the wait for the detector going that the user can act on, typed
+// so that each front end words it in the user's language.
+struct AttachProblem {
+  enum class Kind {
+    None,
+    UsbUnavailable,  // libusb could not start
+    NoPermission,    // a detector is there but may not be opened: the udev rule
+    CannotOpen,      // a detector is there but did not open for another reason
+    WrongInterface,  // a device with the detector's id whose interface is not a detector's
+    Several,         // several detectors and none chosen (see LibusbAttacherOptions::refuseSeveral)
+  };
+  Kind kind = Kind::None;
+  std::string detail;  // libusb's error name (for the log); with Several, the port paths ("1-2, 1-10")
+  bool operator==(const AttachProblem&) const = default;
+};
+
 class DeviceAttacher {
  public:
   virtual ~DeviceAttacher() = default;
@@ -28,6 +44,8 @@ class DeviceAttacher {
   // A problem the user can act on while the wait goes on (for example a
   // device that cannot be opened for lack of permission); empty when none.
   virtual std::string status() const { return {}; }
+  // The same problem typed (Kind::None when there is none).
+  virtual AttachProblem problem() const { return {}; }
 
   // Blocks, without burning a processor, until the device the latest
   // waitForDevice() handed out is gone from the bus (unplugged). Returns true

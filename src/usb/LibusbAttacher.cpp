@@ -169,6 +169,7 @@ bool LibusbAttacher::chosen(const std::shared_ptr<LibusbSession>& session, libus
     // A status only: the front end names them in the user's language.
     several_ = paths;
     status_ = "several detectors attached: " + joined(paths);
+    problem_ = {AttachProblem::Kind::Several, joined(paths)};
     return false;
   }
   several_.clear();
@@ -178,6 +179,11 @@ bool LibusbAttacher::chosen(const std::shared_ptr<LibusbSession>& session, libus
 std::string LibusbAttacher::status() const {
   std::lock_guard lock(mutex_);
   return status_;
+}
+
+AttachProblem LibusbAttacher::problem() const {
+  std::lock_guard lock(mutex_);
+  return problem_;
 }
 
 bool LibusbAttacher::listening() const {
@@ -200,11 +206,13 @@ bool LibusbAttacher::pauseUnlessRemovalEnded(std::chrono::milliseconds pause) {
   return wake_.wait_for(lock, pause, [this] { return removalEnded(); });
 }
 
-void LibusbAttacher::report(const std::string& key, const std::string& line, const std::string& status) {
+void LibusbAttacher::report(const std::string& key, const std::string& line, const std::string& status,
+                            AttachProblem problem) {
   bool first = false;
   {
     std::lock_guard lock(mutex_);
     status_ = status;
+    problem_ = std::move(problem);
     first = reported_.insert(key).second;
   }
   if (first) log(line);
@@ -234,7 +242,8 @@ std::shared_ptr<LibusbSession> LibusbAttacher::session() {
       }
     }
     // Logged outside the lock: the log may wait on a thread that asks status().
-    report("init", "libusb could not start: " + errorName(result), "USB is not available: " + errorName(result));
+    report("init", "libusb could not start: " + errorName(result), "USB is not available: " + errorName(result),
+           {AttachProblem::Kind::UsbUnavailable, errorName(result)});
     if (pauseUnlessCancelled(options_.pollInterval)) return nullptr;
   }
 }
@@ -419,7 +428,7 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::attach(const std::shared_ptr<Libusb
   InterfaceLayout layout;
   if (!readLayout(device, layout)) {
     report(key + " layout", "device " + key + " skipped: its first interface lacks a bulk IN or bulk OUT endpoint",
-           "the device's interface is not the expected one");
+           "the device's interface is not the expected one", {AttachProblem::Kind::WrongInterface, {}});
     return nullptr;
   }
   int lastError = LIBUSB_SUCCESS;
@@ -450,16 +459,19 @@ std::shared_ptr<LibusbPipes> LibusbAttacher::attach(const std::shared_ptr<Libusb
     {
       std::lock_guard lock(mutex_);
       status_.clear();
+      problem_ = {};
     }
     return std::make_shared<LibusbPipes>(session, handle, layout.interfaceNumber,
                                          static_cast<std::uint8_t>(layout.inEndpoint),
                                          static_cast<std::uint8_t>(layout.outEndpoint), options_.transferTimeoutMs);
   }
   if (lastError == LIBUSB_ERROR_ACCESS) {
-    report(key + " access", "device " + key + ": " + kNoPermissionStatus, kNoPermissionStatus);
+    report(key + " access", "device " + key + ": " + kNoPermissionStatus, kNoPermissionStatus,
+           {AttachProblem::Kind::NoPermission, {}});
   } else if (attempts > 1 || lastError != LIBUSB_ERROR_NO_DEVICE) {
     report(key + " open " + errorName(lastError), "device " + key + " could not be opened: " + errorName(lastError),
-           "the device could not be opened: " + errorName(lastError));
+           "the device could not be opened: " + errorName(lastError),
+           {AttachProblem::Kind::CannotOpen, errorName(lastError)});
   }
   return nullptr;
 }

@@ -63,6 +63,7 @@ class LibusbAttacher : public DeviceAttacher {
   // kNoPermissionStatus after a matching device could not be opened for lack
   // of permission, until a device opens; other set-up problems likewise.
   std::string status() const override;
+  AttachProblem problem() const override;
   // The port paths of the matching detectors the wait found together and
   // refused to choose among (refuseSeveral); empty once one is opened.
   std::vector<std::string> severalAttached() const;
@@ -97,7 +98,7 @@ class LibusbAttacher : public DeviceAttacher {
   bool chosen(const std::shared_ptr<LibusbSession>& session, libusb_device* device);
   void setListening(bool listening);
   // Sets the status; logs `line` the first time `key` comes.
-  void report(const std::string& key, const std::string& line, const std::string& status);
+  void report(const std::string& key, const std::string& line, const std::string& status, AttachProblem problem);
   void log(const std::string& line) const;
 
   // Called by the hotplug callback: queues a referenced device for the waiting thread.
@@ -114,6 +115,7 @@ class LibusbAttacher : public DeviceAttacher {
   std::shared_ptr<LibusbSession> session_;
   std::deque<libusb_device*> arrivals_;  // referenced devices the hotplug callback handed over
   std::string status_;
+  AttachProblem problem_;
   std::set<std::string> reported_;  // problems already logged, one line each
   libusb_device* handedOut_ = nullptr;  // referenced: the device the latest wait opened
   bool endRemovalWait_ = false;

@@ -176,6 +176,37 @@ TEST(Texts, AFailureShowsWhatHappenedAndWhatToDoThenTheRecordsText) {
   setLanguage(Language::English);
 }
 
+// What keeps the wait for the detector going, as the terminal says it: a
+// whole sentence with what to do, in the user's language; the terminal's own
+// wording for several detectors names its option.
+TEST(Texts, EveryAttachProblemSaysWhatToDoInBothLanguages) {
+  using Kind = AttachProblem::Kind;
+  for (Language language : {Language::English, Language::Russian}) {
+    setLanguage(language);
+    const bool russian = language == Language::Russian;
+    for (Kind kind : {Kind::UsbUnavailable, Kind::NoPermission, Kind::CannotOpen, Kind::WrongInterface, Kind::Several}) {
+      const AttachProblem problem{kind, kind == Kind::Several ? "1-2, 1-10" : "LIBUSB_ERROR_IO"};
+      const std::string line = rendered(attachProblemText(problem));
+      SCOPED_TRACE(line);
+      // Option names are the one Latin a Russian line may hold here.
+      if (kind != Kind::Several) {
+        EXPECT_EQ(testing::unreadable(line, russian), "");
+      }
+      EXPECT_EQ(line.find("LIBUSB"), std::string::npos) << "libusb's error name is for the log";
+      EXPECT_TRUE(line.back() == '.') << "a whole sentence";
+      if (russian) {
+        EXPECT_EQ(testing::forbiddenRussianForm(line), "");
+      }
+      if (kind == Kind::Several) {
+        EXPECT_NE(line.find("1-2, 1-10"), std::string::npos);
+        EXPECT_NE(line.find("--device"), std::string::npos);
+      }
+    }
+  }
+  EXPECT_EQ(attachProblemText({}).id, "");
+  setLanguage(Language::English);
+}
+
 // Every kind of failure, in both languages, after either workflow, as the
 // terminal renders it: one sentence on what happened, one on what to do,
 // no parse-step label, no Latin word in Russian but the program's own names.

@@ -234,7 +234,9 @@ class WindowTest : public QObject {
     // The record's error texts are never recognised: a failure's lines come typed.
     QTest::newRow("server record text") << "Error_Code_401/ HttpStatus / the server answered 404 "
                                         << "Error_Code_401/ HttpStatus / the server answered 404 ";
-    QTest::newRow("USB") << "USB is not available: LIBUSB_ERROR_NO_MEM" << "USB недоступен";
+    // The device link's statuses are not recognised either: front ends read the typed problem.
+    QTest::newRow("USB status") << "USB is not available: LIBUSB_ERROR_NO_MEM"
+                                << "USB is not available: LIBUSB_ERROR_NO_MEM";
     QTest::newRow("no code") << "Error_Code_/ x / y " << "Error_Code_/ x / y ";
     QTest::newRow("version passes") << "4x20Gx1503160102" << "4x20Gx1503160102";
     QTest::newRow("localized passes") << "Обновление завершено" << "Обновление завершено";

@@ -2,7 +2,6 @@
 #include "app/core/FixedTexts.h"
 
 #include "server/WebServerServices.h"
-#include "usb/LibusbLink.h"
 
 namespace zpx {
 namespace {
@@ -28,8 +27,6 @@ constexpr FixedText kFixedTexts[] = {
     {version_check_text::kRdWithoutVersion, "core_rd_no_version"},
     {version_check_text::kDongleWithoutVersion, "core_dongle_no_version"},
     {version_check_text::kUnknownUpdateType, "core_unknown_update_type"},
-    {kNoPermissionStatus, "core_no_permission"},
-    {"the device's interface is not the expected one", "core_wrong_interface"},
 };
 
 }  // namespace

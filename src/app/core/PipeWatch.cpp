@@ -37,6 +37,7 @@ class WatchingAttacher : public DeviceAttacher {
     if (inner_) inner_->cancel();
   }
   std::string status() const override { return inner_ ? inner_->status() : std::string(); }
+  AttachProblem problem() const override { return inner_ ? inner_->problem() : AttachProblem{}; }
   bool waitForRemoval() override { return inner_ && inner_->waitForRemoval(); }
   void endRemovalWait() override {
     if (inner_) inner_->endRemovalWait();

@@ -32,4 +32,16 @@ FailureLines failureLines(const Failure& failure, WorkflowKind workflow) {
   return lines;
 }
 
+UserText attachProblemText(const AttachProblem& problem) {
+  switch (problem.kind) {
+    case AttachProblem::Kind::None: break;
+    case AttachProblem::Kind::UsbUnavailable: return {"core_usb_unavailable", {}};
+    case AttachProblem::Kind::NoPermission: return {"core_no_permission", {}};
+    case AttachProblem::Kind::CannotOpen: return {"core_cannot_open", {}};
+    case AttachProblem::Kind::WrongInterface: return {"core_wrong_interface", {}};
+    case AttachProblem::Kind::Several: return {"core_several_detectors", {problem.detail}};
+  }
+  return {};
+}
+
 }  // namespace zpx

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/core/UpdateEvents.h"
+#include "usb/DeviceAttacher.h"
 
 namespace zpx {
 
@@ -32,5 +33,9 @@ struct FailureLines {
 // says that the detector may not work until it is updated again and how,
 // unless nothing was written (a refused country choice).
 FailureLines failureLines(const Failure& failure, WorkflowKind workflow);
+
+// What the user can do about a wait for the detector that does not end
+// (the udev rule, several detectors): one sentence; empty id for none.
+UserText attachProblemText(const AttachProblem& problem);
 
 }  // namespace zpx

@@ -20,6 +20,7 @@
 #include "app/desktop/AppDelegate.h"
 #include "app/desktop/Autopilot.h"
 #include "app/desktop/DemoTechnician.h"
+#include "app/desktop/FailureTexts.h"
 #include "app/desktop/InterruptedNotice.h"
 #include "app/desktop/MainWindow.h"
 #include "app/desktop/Options.h"
@@ -209,12 +210,14 @@ int main(int argc, char* argv[]) {
   // A problem the user can fix while the wait for the detector goes on (the
   // udev rule) shows in the lower line, instead of a silent wait.
   QTimer attachStatus;
-  std::string reported;
+  zpx::AttachProblem reported;
   QObject::connect(&attachStatus, &QTimer::timeout, [&] {
-    const std::string status = attacher->status();
-    if (status == reported) return;
-    reported = status;
-    if (!status.empty()) window.surface().setLowerText(status);
+    const zpx::AttachProblem problem = attacher->problem();
+    if (problem == reported) return;
+    reported = problem;
+    if (problem.kind != zpx::AttachProblem::Kind::None) {
+      window.surface().setLowerText(zpx::desktop::rendered(zpx::attachProblemText(problem)).toStdString());
+    }
   });
   attachStatus.start(500);
   closeOnSignals(window);

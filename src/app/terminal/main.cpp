@@ -432,13 +432,9 @@ int run(Program& p) {
     std::string reported;
     code = loop.run([&] {
       // A problem the user can fix while the wait for the device goes on (udev rule, several detectors).
-      std::string status = environment.attacher->status();
-      if (p.libusb) {
-        const std::vector<std::string> several = p.libusb->severalAttached();
-        std::string paths;
-        for (const std::string& path : several) paths += (paths.empty() ? "" : ", ") + path;
-        if (!several.empty()) status = text("cli_several_detectors", {paths});
-      }
+      const AttachProblem problem = environment.attacher->problem();
+      const std::string status =
+          problem.kind == AttachProblem::Kind::None ? std::string() : rendered(attachProblemText(problem));
       if (status != reported) {
         reported = status;
         if (!status.empty()) surface.diagnostic("  " + status);

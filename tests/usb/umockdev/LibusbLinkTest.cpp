@@ -209,6 +209,7 @@ TEST_P(LibusbLinkTest, UnreadableDeviceIsReportedAndTheWaitGoesOn) {
   auto attacher = std::make_shared<LibusbAttacher>(options());
   BackgroundWait wait(attacher);
   ASSERT_TRUE(eventually([&] { return attacher->status() == kNoPermissionStatus; }));
+  EXPECT_EQ(attacher->problem(), (AttachProblem{AttachProblem::Kind::NoPermission, {}}));
   EXPECT_FALSE(wait.finished());
 
   // The user installs the rule and plugs the device in again.
@@ -218,6 +219,7 @@ TEST_P(LibusbLinkTest, UnreadableDeviceIsReportedAndTheWaitGoesOn) {
   ASSERT_NE(pipes, nullptr);
   EXPECT_EQ(pipes->deviceAddress(), 3);
   EXPECT_EQ(attacher->status(), "");
+  EXPECT_EQ(attacher->problem(), AttachProblem{});
 }
 
 // Two detectors at once: none is opened until the user chooses or unplugs one.
@@ -233,6 +235,7 @@ TEST_P(LibusbLinkTest, SeveralDetectorsAreNamedAndNoneTakenUntilOneIsLeft) {
   BackgroundWait wait(attacher);
   ASSERT_TRUE(eventually([&] { return !attacher->severalAttached().empty(); }));
   EXPECT_EQ(attacher->severalAttached(), (std::vector<std::string>{"1-2", "1-10"}));
+  EXPECT_EQ(attacher->problem(), (AttachProblem{AttachProblem::Kind::Several, "1-2, 1-10"}));
   EXPECT_EQ(attacher->status(), "several detectors attached: 1-2, 1-10");
   ASSERT_TRUE(wait.listening());
   EXPECT_FALSE(wait.finished());
@@ -244,6 +247,7 @@ TEST_P(LibusbLinkTest, SeveralDetectorsAreNamedAndNoneTakenUntilOneIsLeft) {
   EXPECT_EQ(pipes->deviceAddress(), 10);
   EXPECT_TRUE(attacher->severalAttached().empty());
   EXPECT_EQ(attacher->status(), "");
+  EXPECT_EQ(attacher->problem(), AttachProblem{});
 }
 
 TEST_P(LibusbLinkTest, ChosenPortPathIsTheOnlyOneTaken) {

@@ -168,21 +168,29 @@
         <source>the update type from the server is not one this updater knows</source>
         <translation>the update type from the server is not one this updater knows</translation>
     </message>
-    <message id="core_no_permission">
-        <source>no permission to open the device: install the udev rule</source>
-        <translation>no permission to open the device: install the udev rule</translation>
-    </message>
     <message id="core_wrong_interface">
         <source>the device's interface is not the expected one</source>
-        <translation>the device's interface is not the expected one</translation>
+        <translation>The device attached does not answer as a detector: check that it is a ZPX detector, then plug it in again.</translation>
+    </message>
+    <message id="core_no_permission">
+        <source>no permission to open the device: install the udev rule</source>
+        <translation>No permission to open the detector: install the udev rule of the program's package, then plug the detector in again.</translation>
     </message>
     <message id="core_usb_unavailable">
         <source>USB is not available</source>
-        <translation>USB is not available</translation>
+        <translation>USB is not available on this computer: check that the program may use USB, then start it again.</translation>
     </message>
     <message id="core_cannot_open">
         <source>the device could not be opened</source>
-        <translation>the device could not be opened</translation>
+        <translation>The detector could not be opened: unplug it and plug it in again.</translation>
+    </message>
+    <message id="core_several_detectors">
+        <source>Several detectors are attached: %1. Unplug all but one.</source>
+        <translation>Several detectors are attached: %1. Unplug all but one.</translation>
+    </message>
+    <message id="cli_core_several_detectors">
+        <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
+        <translation>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</translation>
     </message>
     <message id="ui_sheet_title">
         <source>Choose countries</source>
@@ -852,10 +860,6 @@ window is open)</translation>
     <message id="cli_device_other_release">
         <source>another release: not updated by this program</source>
         <translation>another release: not updated by this program</translation>
-    </message>
-    <message id="cli_several_detectors">
-        <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
-        <translation>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</translation>
     </message>
     <message id="cli_option_needs_value">
         <source>%1 needs a value</source>

@@ -168,21 +168,29 @@
         <source>the update type from the server is not one this updater knows</source>
         <translation>Сервер указал тип обновления, неизвестный этой программе</translation>
     </message>
-    <message id="core_no_permission">
-        <source>no permission to open the device: install the udev rule</source>
-        <translation>Нет прав на доступ к детектору: установите правило доступа из пакета программы и переподключите детектор</translation>
-    </message>
     <message id="core_wrong_interface">
         <source>the device's interface is not the expected one</source>
-        <translation>Подключённое устройство отвечает не так, как детектор</translation>
+        <translation>Подключённое устройство отвечает не так, как детектор: проверьте, что это детектор ZPX, и подключите его снова.</translation>
+    </message>
+    <message id="core_no_permission">
+        <source>no permission to open the device: install the udev rule</source>
+        <translation>Нет прав на доступ к детектору: установите правило доступа из пакета программы и переподключите детектор.</translation>
     </message>
     <message id="core_usb_unavailable">
         <source>USB is not available</source>
-        <translation>USB недоступен</translation>
+        <translation>USB на этом компьютере недоступен: проверьте, что программе разрешено работать с USB, и запустите её снова.</translation>
     </message>
     <message id="core_cannot_open">
         <source>the device could not be opened</source>
-        <translation>Не удалось открыть детектор</translation>
+        <translation>Не удалось открыть детектор: отключите его и подключите снова.</translation>
+    </message>
+    <message id="core_several_detectors">
+        <source>Several detectors are attached: %1. Unplug all but one.</source>
+        <translation>Подключено несколько детекторов: %1. Отключите все, кроме одного.</translation>
+    </message>
+    <message id="cli_core_several_detectors">
+        <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
+        <translation>Подключено несколько детекторов: %1. Выберите один параметром --device (см. --list-devices) или отключите лишние.</translation>
     </message>
     <message id="ui_sheet_title">
         <source>Choose countries</source>
@@ -857,10 +865,6 @@ window is open)</source>
     <message id="cli_device_other_release">
         <source>another release: not updated by this program</source>
         <translation>другая версия: эта программа её не обновляет</translation>
-    </message>
-    <message id="cli_several_detectors">
-        <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
-        <translation>Подключено несколько детекторов: %1. Выберите один параметром --device (см. --list-devices) или отключите лишние.</translation>
     </message>
     <message id="cli_option_needs_value">
         <source>%1 needs a value</source>
