@@ -32,6 +32,16 @@ FailureLines failureLines(const Failure& failure, WorkflowKind workflow) {
   return lines;
 }
 
+UserText addressFaultText(const std::string& option, const std::string& address, const AddressFault& fault) {
+  switch (fault.kind) {
+    case AddressFault::Kind::Blank: return {"core_address_blank", {option, address}};
+    case AddressFault::Kind::NoScheme: return {"core_address_no_scheme", {option, address}};
+    case AddressFault::Kind::OtherScheme: return {"core_address_scheme", {option, address, fault.scheme}};
+    case AddressFault::Kind::NoHost: break;
+  }
+  return {"core_address_no_host", {option, address}};
+}
+
 UserText attachProblemText(const AttachProblem& problem) {
   switch (problem.kind) {
     case AttachProblem::Kind::None: break;

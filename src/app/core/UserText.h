@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/core/UpdateEvents.h"
+#include "server/ServerAccess.h"
 #include "usb/DeviceAttacher.h"
 
 namespace zpx {
@@ -33,6 +34,9 @@ struct FailureLines {
 // says that the detector may not work until it is updated again and how,
 // unless nothing was written (a refused country choice).
 FailureLines failureLines(const Failure& failure, WorkflowKind workflow);
+
+// A server or probe address given with `option` that cannot be used, and why.
+UserText addressFaultText(const std::string& option, const std::string& address, const AddressFault& fault);
 
 // What the user can do about a wait for the detector that does not end
 // (the udev rule, several detectors): one sentence; empty id for none.

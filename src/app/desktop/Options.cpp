@@ -25,13 +25,7 @@ bool parsePace(const std::string& text, double& value) {
 std::optional<UserText> addressProblem(const std::string& option, const std::string& address) {
   const std::optional<AddressFault> fault = serverAddressFault(address);
   if (!fault) return std::nullopt;
-  switch (fault->kind) {
-    case AddressFault::Kind::Blank: return UserText{"ui_option_address_blank", {option, address}};
-    case AddressFault::Kind::NoScheme: return UserText{"ui_option_address_no_scheme", {option, address}};
-    case AddressFault::Kind::OtherScheme: return UserText{"ui_option_address_scheme", {option, address, fault->scheme}};
-    case AddressFault::Kind::NoHost: break;
-  }
-  return UserText{"ui_option_address_no_host", {option, address}};
+  return addressFaultText(option, address, *fault);
 }
 
 // "%1".."%9" replaced in one pass, so an argument holding "%2" stays as it is.

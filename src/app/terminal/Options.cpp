@@ -22,13 +22,7 @@ std::optional<double> parseFactor(const std::string& text) {
 std::optional<UserText> addressProblem(const std::string& option, const std::string& address) {
   const std::optional<AddressFault> fault = serverAddressFault(address);
   if (!fault) return std::nullopt;
-  switch (fault->kind) {
-    case AddressFault::Kind::Blank: return UserText{"cli_option_address_blank", {option, address}};
-    case AddressFault::Kind::NoScheme: return UserText{"cli_option_address_no_scheme", {option, address}};
-    case AddressFault::Kind::OtherScheme: return UserText{"cli_option_address_scheme", {option, address, fault->scheme}};
-    case AddressFault::Kind::NoHost: break;
-  }
-  return UserText{"cli_option_address_no_host", {option, address}};
+  return addressFaultText(option, address, *fault);
 }
 
 UserText either(const char* one, const char* other) { return {"cli_option_either", {one, other}}; }

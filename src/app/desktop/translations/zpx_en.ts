@@ -308,19 +308,19 @@ window is open)</translation>
         <source>--pace needs --demo: a real detector always gets the pauses it needs</source>
         <translation>--pace needs --demo: a real detector always gets the pauses it needs</translation>
     </message>
-    <message id="ui_option_address_blank">
+    <message id="core_address_blank">
         <source>%1 "%2" cannot be used: it holds a blank or a control character</source>
         <translation>%1 "%2" cannot be used: it holds a blank or a control character</translation>
     </message>
-    <message id="ui_option_address_no_scheme">
+    <message id="core_address_no_scheme">
         <source>%1 "%2" cannot be used: it does not start with http:// or https://</source>
         <translation>%1 "%2" cannot be used: it does not start with http:// or https://</translation>
     </message>
-    <message id="ui_option_address_scheme">
+    <message id="core_address_scheme">
         <source>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</source>
         <translation>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</translation>
     </message>
-    <message id="ui_option_address_no_host">
+    <message id="core_address_no_host">
         <source>%1 "%2" cannot be used: it names no host</source>
         <translation>%1 "%2" cannot be used: it names no host</translation>
     </message>
@@ -876,22 +876,6 @@ window is open)</translation>
     <message id="cli_option_no_model_name">
         <source>--model needs a model name</source>
         <translation>--model needs a model name</translation>
-    </message>
-    <message id="cli_option_address_blank">
-        <source>%1 "%2" cannot be used: it holds a blank or a control character</source>
-        <translation>%1 "%2" cannot be used: it holds a blank or a control character</translation>
-    </message>
-    <message id="cli_option_address_no_scheme">
-        <source>%1 "%2" cannot be used: it does not start with http:// or https://</source>
-        <translation>%1 "%2" cannot be used: it does not start with http:// or https://</translation>
-    </message>
-    <message id="cli_option_address_scheme">
-        <source>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</source>
-        <translation>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</translation>
-    </message>
-    <message id="cli_option_address_no_host">
-        <source>%1 "%2" cannot be used: it names no host</source>
-        <translation>%1 "%2" cannot be used: it names no host</translation>
     </message>
     <message id="cli_option_pace_value">
         <source>--pace needs a number of 0 or more (1 = pauses as the device needs them)</source>

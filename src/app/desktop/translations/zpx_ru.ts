@@ -311,19 +311,19 @@ window is open)</source>
         <source>--pace needs --demo: a real detector always gets the pauses it needs</source>
         <translation>--pace действует только вместе с --demo: настоящему детектору всегда нужны его обычные паузы</translation>
     </message>
-    <message id="ui_option_address_blank">
+    <message id="core_address_blank">
         <source>%1 "%2" cannot be used: it holds a blank or a control character</source>
         <translation>адрес «%2» для %1 не подходит: в нём есть пробел или управляющий символ</translation>
     </message>
-    <message id="ui_option_address_no_scheme">
+    <message id="core_address_no_scheme">
         <source>%1 "%2" cannot be used: it does not start with http:// or https://</source>
         <translation>адрес «%2» для %1 не подходит: он не начинается с http:// или https://</translation>
     </message>
-    <message id="ui_option_address_scheme">
+    <message id="core_address_scheme">
         <source>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</source>
         <translation>адрес «%2» для %1 не подходит: его схема «%3» — не http и не https</translation>
     </message>
-    <message id="ui_option_address_no_host">
+    <message id="core_address_no_host">
         <source>%1 "%2" cannot be used: it names no host</source>
         <translation>адрес «%2» для %1 не подходит: в нём не указан хост</translation>
     </message>
@@ -881,22 +881,6 @@ window is open)</source>
     <message id="cli_option_no_model_name">
         <source>--model needs a model name</source>
         <translation>в --model не указано название модели</translation>
-    </message>
-    <message id="cli_option_address_blank">
-        <source>%1 "%2" cannot be used: it holds a blank or a control character</source>
-        <translation>%1 «%2» не подходит: в адресе есть пробел или управляющий символ</translation>
-    </message>
-    <message id="cli_option_address_no_scheme">
-        <source>%1 "%2" cannot be used: it does not start with http:// or https://</source>
-        <translation>%1 «%2» не подходит: адрес не начинается с http:// или https://</translation>
-    </message>
-    <message id="cli_option_address_scheme">
-        <source>%1 "%2" cannot be used: its scheme "%3" is neither http nor https</source>
-        <translation>%1 «%2» не подходит: схема «%3» — не http и не https</translation>
-    </message>
-    <message id="cli_option_address_no_host">
-        <source>%1 "%2" cannot be used: it names no host</source>
-        <translation>%1 «%2» не подходит: в адресе нет имени хоста</translation>
     </message>
     <message id="cli_option_pace_value">
         <source>--pace needs a number of 0 or more (1 = pauses as the device needs them)</source>
