@@ -325,9 +325,10 @@ Transfer CurlFetch::transfer(const std::string& url, const TransferTimes& times,
       return fail(Kind::Unreachable, NetworkCause::TlsNameMismatch, std::move(error));
     }
     if (watch.stalled) {
-      return fail(Kind::TimedOut, NetworkCause::Stalled,
-                  "no data for " + std::to_string(milliseconds(times.stallSeconds) / 1000) +
-                      " s (the stall limit)");
+      // Milliseconds below a second (test limits), else whole seconds.
+      const long ms = milliseconds(times.stallSeconds);
+      const std::string limit = ms < 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s";
+      return fail(Kind::TimedOut, NetworkCause::Stalled, "no data for " + limit + " (the stall limit)");
     }
     switch (result) {
       case CURLE_COULDNT_RESOLVE_HOST:

@@ -244,9 +244,10 @@ TEST_F(TimeLimitTest, OnlyTransfersThatStoppedAreEnded) {
     std::string address;
     TransferTimes times;
     NetworkCause cause;
+    const char* detail = "";  // what the outcome's account says of the limit
   } cases[] = {
-      {"stops mid-body", url("/stops"), {10.0, 1.0, 0.0}, NetworkCause::Stalled},
-      {"never answers", url("/silent"), {10.0, 1.0, 0.0}, NetworkCause::Stalled},
+      {"stops mid-body", url("/stops"), {10.0, 1.0, 0.0}, NetworkCause::Stalled, "no data for 1 s (the stall limit)"},
+      {"never answers", url("/silent"), {10.0, 0.5, 0.0}, NetworkCause::Stalled, "no data for 500 ms"},
       // The TLS handshake is part of connecting.
       {"no TLS handshake", "https://127.0.0.1:" + std::to_string(silent.port()) + "/r", {1.0, 30.0, 0.0},
        NetworkCause::ConnectTimedOut},
@@ -259,6 +260,7 @@ TEST_F(TimeLimitTest, OnlyTransfersThatStoppedAreEnded) {
     EXPECT_FALSE(t.body);
     EXPECT_EQ(t.outcome.kind, TransferOutcome::Kind::TimedOut);
     EXPECT_EQ(networkCauseName(t.outcome.cause), networkCauseName(c.cause)) << t.outcome.describe();
+    EXPECT_NE(t.outcome.describe().find(c.detail), std::string::npos) << t.outcome.describe();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(60));  // ended by its limit, not by the server's stop
   }
 }
