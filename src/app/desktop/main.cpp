@@ -160,11 +160,12 @@ int main(int argc, char* argv[]) {
     try {
       demo = zpx::sim::DemoEnvironment::start(model, options.server);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "zpx-updater: the demo's update server could not start: %s\n", e.what());
+      const QString problem = qtTrId("ui_demo_server_failed").arg(QString::fromUtf8(e.what()));
+      std::fprintf(stderr, "zpx-updater: %s\n", problem.toUtf8().constData());
       return 1;
     }
     if (!demo) {
-      std::fprintf(stderr, "zpx-updater: the demo could not start\n");
+      std::fprintf(stderr, "zpx-updater: %s\n", qtTrId("ui_demo_failed").toUtf8().constData());
       return 1;
     }
     environment.attacher = demo->attacher();

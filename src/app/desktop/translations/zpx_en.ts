@@ -192,6 +192,14 @@
         <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
         <translation>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</translation>
     </message>
+    <message id="ui_demo_server_failed">
+        <source>the demo's update server could not start: %1</source>
+        <translation>the demo's update server could not start: %1</translation>
+    </message>
+    <message id="ui_demo_failed">
+        <source>the demo could not start</source>
+        <translation>the demo could not start</translation>
+    </message>
     <message id="ui_sheet_title">
         <source>Choose countries</source>
         <translation>Choose countries</translation>

@@ -192,6 +192,14 @@
         <source>Several detectors are attached: %1. Choose one with --device (see --list-devices), or unplug all but one.</source>
         <translation>Подключено несколько детекторов: %1. Выберите один параметром --device (см. --list-devices) или отключите лишние.</translation>
     </message>
+    <message id="ui_demo_server_failed">
+        <source>the demo's update server could not start: %1</source>
+        <translation>встроенный сервер обновлений не запустился: %1</translation>
+    </message>
+    <message id="ui_demo_failed">
+        <source>the demo could not start</source>
+        <translation>демонстрация не запустилась</translation>
+    </message>
     <message id="ui_sheet_title">
         <source>Choose countries</source>
         <translation>Выбор стран</translation>
