@@ -16,17 +16,6 @@ namespace zpx::desktop {
 
 namespace {
 
-const char* componentTextId(Component component) {
-  switch (component) {
-    case Component::Rd: return "ui_component_rd";
-    case Component::Gps: return "ui_component_gps";
-    case Component::Database: return "ui_component_database";
-    case Component::Audio: return "ui_component_audio";
-    case Component::Image: return "ui_component_image";
-  }
-  return "";
-}
-
 // Two lines as one sentence each.
 QString joined(const QString& first, const QString& second) {
   const QString a = first.simplified();

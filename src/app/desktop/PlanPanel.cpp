@@ -17,17 +17,6 @@ constexpr const char* kPanelStyle =
     "QLabel { background: transparent; border: none; color: #e8eaed; }"
     "QLabel[role=\"muted\"] { color: #9aa4b1; }";
 
-const char* componentTextId(Component component) {
-  switch (component) {
-    case Component::Rd: return "ui_component_rd";
-    case Component::Gps: return "ui_component_gps";
-    case Component::Database: return "ui_component_database";
-    case Component::Audio: return "ui_component_audio";
-    case Component::Image: return "ui_component_image";
-  }
-  return "";
-}
-
 // A version as shown: the dongle's texts end in a comma that says nothing.
 QString version(const std::string& text) {
   QString shown = QString::fromStdString(text).trimmed();
@@ -67,6 +56,17 @@ QLabel* cellLabel(const QString& text, const char* role = nullptr) {
 }
 
 }  // namespace
+
+const char* componentTextId(Component component) {
+  switch (component) {
+    case Component::Rd: return "ui_component_rd";
+    case Component::Gps: return "ui_component_gps";
+    case Component::Database: return "ui_component_database";
+    case Component::Audio: return "ui_component_audio";
+    case Component::Image: return "ui_component_image";
+  }
+  return "";
+}
 
 QString durationText(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) seconds = 0;

@@ -19,6 +19,8 @@ class QLabel;
 
 namespace zpx::desktop {
 
+// The translation id of a component's name ("ui_component_rd", ...).
+const char* componentTextId(Component component);
 // "45 s", "1 min 10 s", "3 min": rounded up to 5 s below a minute, to the
 // nearest 10 s above, in the window's language.
 QString durationText(double seconds);

@@ -6,7 +6,8 @@
 namespace zpx::desktop {
 
 QString answerProgressText(const AnswerProgress& progress) {
-  const QString what = qtTrId(progress.stage == ConnectStage::Database ? "ui_component_database" : "ui_answer_firmware");
+  const QString what =
+      qtTrId(progress.stage == ConnectStage::Database ? componentTextId(Component::Database) : "ui_answer_firmware");
   if (progress.total == 0) return qtTrId("ui_received").arg(what, sizeText(progress.received));
   return qtTrId("ui_received_of").arg(what, sizeText(progress.received), sizeText(progress.total));
 }
