@@ -38,6 +38,20 @@ struct AppEnvironment {
   std::vector<std::function<void(const ConnectedTargetInfo& record, UpdatePlan& plan)>> planNotes;
 };
 
+// Notes on every plan where `source` (a session cache, an update file) says
+// its answers came from, for as long as it lives.
+template <class Source>
+void noteAnswerOrigin(AppEnvironment& environment, const std::shared_ptr<Source>& source) {
+  environment.planNotes.push_back([weak = std::weak_ptr<Source>(source)](const ConnectedTargetInfo&, UpdatePlan& plan) {
+    if (auto kept = weak.lock()) {
+      const AnswerOrigin origin = kept->origin();
+      plan.origin.fromCache = origin.fromCache;
+      plan.origin.updateFile = origin.updateFile;
+      plan.origin.updateFileFetched = origin.updateFileFetched;
+    }
+  });
+}
+
 // `plan` with every note of `environment`.
 inline void notePlan(const AppEnvironment& environment, const ConnectedTargetInfo& record, UpdatePlan& plan) {
   for (const auto& note : environment.planNotes) note(record, plan);

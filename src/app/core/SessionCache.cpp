@@ -74,15 +74,7 @@ std::shared_ptr<SessionCache> useSessionCache(AppEnvironment& environment, Sessi
                                               std::move(clock));
   environment.server.fetch = cache;
   environment.observers.push_back(cache);
-  std::weak_ptr<SessionCache> weak = cache;
-  environment.planNotes.push_back([weak](const ConnectedTargetInfo&, UpdatePlan& plan) {
-    if (auto kept = weak.lock()) {
-      const AnswerOrigin origin = kept->origin();
-      plan.origin.fromCache = origin.fromCache;
-      plan.origin.updateFile = origin.updateFile;
-      plan.origin.updateFileFetched = origin.updateFileFetched;
-    }
-  });
+  noteAnswerOrigin(environment, cache);
   return cache;
 }
 

@@ -107,15 +107,7 @@ std::shared_ptr<UpdateFileFetch> useUpdateFile(AppEnvironment& environment, Upda
   auto fetch = std::make_shared<UpdateFileFetch>(std::move(file), std::move(name), environment.server.config);
   environment.server.fetch = fetch;
   environment.observers.push_back(fetch);
-  std::weak_ptr<UpdateFileFetch> weak = fetch;
-  environment.planNotes.push_back([weak](const ConnectedTargetInfo&, UpdatePlan& plan) {
-    if (auto kept = weak.lock()) {
-      const AnswerOrigin origin = kept->origin();
-      plan.origin.fromCache = origin.fromCache;
-      plan.origin.updateFile = origin.updateFile;
-      plan.origin.updateFileFetched = origin.updateFileFetched;
-    }
-  });
+  noteAnswerOrigin(environment, fetch);
   return fetch;
 }
 
