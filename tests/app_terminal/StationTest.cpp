@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <map>
 #include <vector>
 
+#include "../app/DemoRun.h"
 #include "../app/Recording.h"
 #include "JsonEvents.h"
 #include "Station.h"
@@ -203,27 +203,6 @@ TEST(Station, JsonLines) {
   EXPECT_EQ(jsonSessionLine({2, 1}), R"({"schema":1,"event":"session-finished","completed":2,"failed":1})");
 }
 
-// The finish of each workflow, waited for without a time limit (the test
-// runner's own time-out catches a hang).
-class Finishes {
- public:
-  void add(bool ok) {
-    std::lock_guard lock(mutex_);
-    results_.push_back(ok);
-    changed_.notify_all();
-  }
-  bool wait(std::size_t number) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return results_.size() >= number; });
-    return results_[number - 1];
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<bool> results_;
-};
-
 // A shop's session: three detectors of one model, one after another, with
 // the session cache between the workflows and the update server.
 TEST(Station, ThreeDetectorsOfOneModelFetchEachAnswerOnce) {
@@ -242,7 +221,7 @@ TEST(Station, ThreeDetectorsOfOneModelFetchEachAnswerOnce) {
   env.pacer = std::make_shared<test::RecordingPacer>(log);
   env.observers = {station, plans};
   useSessionCache(env, [&now] { return now; });
-  Finishes connects, downloads;
+  test::Finishes connects, downloads;
   ViewController controller(surface, env);
   controller.onConnectFinished = [&](bool ok) { connects.add(ok); };
   controller.onDownloadFinished = [&](bool ok) { downloads.add(ok); };
