@@ -37,10 +37,7 @@ ViewController::ViewController(WindowSurface& surface, AppEnvironment environmen
   }
 }
 
-ViewController::~ViewController() {
-  shutdown();
-  answers_->leave();
-}
+ViewController::~ViewController() { shutdown(); }
 
 // ---------------------------------------------------------------------------
 // Service fields
