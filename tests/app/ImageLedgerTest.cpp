@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "../TempFolder.h"
 #include "DemoRun.h"
 #include "app/core/ImageLedger.h"
 #include "app/core/JsonText.h"
@@ -15,17 +16,8 @@
 namespace zpx {
 namespace {
 
-struct Folder {
-  std::filesystem::path path;
-  Folder() {
-    char name[] = "/tmp/zpx-ledger-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-};
-
 TEST(ImageLedger, AnImageChangedUnderItsVersionIsNamedWithBothHashes) {
-  Folder folder;
+  testing::TempFolder folder("zpx-ledger");
   const auto state = folder.path / "state" / "zpx-updater";
   auto demo = sim::DemoEnvironment::start("4820LX");
   test::DemoBench bench(*demo, [&](AppEnvironment& env) { useImageLedger(env, state); });

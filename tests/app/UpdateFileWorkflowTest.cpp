@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 
+#include "../TempFolder.h"
 #include "DemoRun.h"
 #include "app/core/UpdateFileSource.h"
 #include "app/core/ViewController.h"
@@ -20,17 +21,8 @@ namespace {
 
 constexpr std::uint8_t kOpWrite = 0xDA;
 
-struct TempFile {
-  std::filesystem::path path;
-  TempFile() {
-    char name[] = "/tmp/zpx-offline-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~TempFile() { std::filesystem::remove_all(path); }
-};
-
 TEST(UpdateFileWorkflow, OfflineUpdateWritesWhatTheOnlineOneWrites) {
-  TempFile folder;
+  testing::TempFolder folder("zpx-offline");
   const auto file = folder.path / "4820LX.zpxupdate";
   {
     auto source = sim::DemoEnvironment::start("4820LX");

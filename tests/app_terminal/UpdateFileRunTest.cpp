@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../TempFolder.h"
 #include "server/UpdateFile.h"
 #include "sim/demo/DemoCatalog.h"
 #include "sim/server/TestUpdateServer.h"
@@ -18,13 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    char name[] = "/tmp/zpx-update-run-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Folder() { fs::remove_all(path); }
+// A private folder per test.
+struct Folder : testing::TempFolder {
+  Folder() : TempFolder("zpx-update-run") {}
 };
 
 struct Result {

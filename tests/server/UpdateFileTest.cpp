@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "../TempFolder.h"
 #include "server/UpdateFile.h"
 
 namespace zpx {
@@ -20,13 +21,8 @@ namespace fs = std::filesystem;
 Bytes bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // A private folder per test; its listing shows that nothing was extracted.
-struct Folder {
-  fs::path path;
-  Folder() {
-    char name[] = "/tmp/zpx-update-file-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Folder() { fs::remove_all(path); }
+struct Folder : testing::TempFolder {
+  Folder() : TempFolder("zpx-update-file") {}
   std::vector<std::string> listing() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(path)) names.push_back(entry.path().filename().string());
