@@ -7,12 +7,24 @@
 
 namespace zpx::desktop {
 
-QString rendered(const UserText& text) {
-  QString shown = qtTrId(text.id.c_str());
-  // Arguments in order, each filling the lowest "%n" left, as QString::arg does.
-  for (const std::string& argument : text.arguments) shown = shown.arg(QString::fromStdString(argument));
-  return shown;
+QString filledIn(const QString& text, const std::vector<std::string>& arguments) {
+  QString filled;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      const auto n = static_cast<std::size_t>(text[i + 1].unicode() - u'1');
+      if (n < arguments.size()) {
+        filled += QString::fromStdString(arguments[n]);
+        ++i;
+        continue;
+      }
+    }
+    filled += c;
+  }
+  return filled;
 }
+
+QString rendered(const UserText& text) { return filledIn(qtTrId(text.id.c_str()), text.arguments); }
 
 ShownFailure shownFailure(const Failure& failure, WorkflowKind workflow) {
   const FailureLines lines = failureLines(failure, workflow);

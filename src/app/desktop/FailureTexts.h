@@ -8,10 +8,15 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 #include "app/core/UserText.h"
 
 namespace zpx::desktop {
+
+// `text` with "%1".."%9" replaced by the arguments in one pass, so an
+// argument holding "%2" (a typed address, a path) stays as it is.
+QString filledIn(const QString& text, const std::vector<std::string>& arguments);
 
 // A core text in the user's language: its translation with the arguments in place.
 QString rendered(const UserText& text);

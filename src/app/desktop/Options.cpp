@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/desktop/FailureTexts.h"
 #include "app/desktop/Translations.h"
 #include "server/ServerAccess.h"
 
@@ -26,24 +27,6 @@ std::optional<UserText> addressProblem(const std::string& option, const std::str
   const std::optional<AddressFault> fault = serverAddressFault(address);
   if (!fault) return std::nullopt;
   return addressFaultText(option, address, *fault);
-}
-
-// "%1".."%9" replaced in one pass, so an argument holding "%2" stays as it is.
-QString filledIn(const QString& text, const std::vector<std::string>& arguments) {
-  QString filled;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
-      const auto n = static_cast<std::size_t>(text[i + 1].unicode() - u'1');
-      if (n < arguments.size()) {
-        filled += QString::fromStdString(arguments[n]);
-        ++i;
-        continue;
-      }
-    }
-    filled += c;
-  }
-  return filled;
 }
 
 constexpr qsizetype kHelpWidth = 80;
